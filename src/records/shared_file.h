@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How a file is opened where several nodes share it.
+enum class Access {
+  Plain,      // no locks (single-node operation, or as the door says)
+  Shared,     // others may read and write meanwhile
+  Exclusive,  // no other node may open it meanwhile
+  DenyWrite,  // others may read, not write (the activity log)
+};
+
+// A file of the door opened with an access kind. A kind another node's
+// open refuses throws DoorError 70 (retry with WithLockRetry); other
+// failures throw the matching DoorError. Closed by the destructor.
+class SharedFile {
+ public:
+  enum class Mode { Read, ReadWrite, ReadWriteCreate, Append, Truncate };
+  SharedFile(const std::string& path, Mode mode, Access access);
+  ~SharedFile();
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+
+  // Length of the file in bytes.
+  std::int64_t Size() const;
+  // Reads exactly `length` bytes at `offset` (fewer only at the end).
+  std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t length) const;
+  // Reads the whole file.
+  std::vector<std::uint8_t> ReadAll() const;
+  // Writes all bytes at `offset`.
+  void WriteAt(std::int64_t offset, const std::vector<std::uint8_t>& bytes);
+  // Appends all bytes in one write.
+  void Append(const std::string& bytes);
+  // Flushes and closes; errors throw (the destructor closes quietly).
+  void Close();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// True when the file exists.
+bool FileExists(const std::string& path);
+// Deletes the file if it exists.
+void DeleteFile(const std::string& path);

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// How the line to the caller is to be opened. `port` is the configuration's
+// port text ("1"-"4" for COM1-COM4, a device path beginning with "/", "0"
+// for the door's standard input and output) or, from a DOOR32.SYS drop
+// file, "fd:<n>:serial" or "fd:<n>:telnet" for an inherited descriptor.
+struct LineSettings {
+  std::string port;
+  std::string irq = "0";
+  int dataBits = 0;
+  int parityStop = 0;
+  long speed = 0;      // 0: keep the speed and framing the BBS set
+  int flowControl = 3; // 3: XON/XOFF and RTS/CTS
+};
+
+// The caller's line (the serial driver of the door): bytes out, bytes in,
+// and the carrier. It reports no errors to the door.
+class SerialLine {
+ public:
+  virtual ~SerialLine() = default;
+  // Opens the line as `settings` say.
+  virtual void Open(const LineSettings& settings) = 0;
+  // Mode 1: a send gives up quietly once the carrier is lost.
+  virtual void SetCarrierMode(int mode) = 0;
+  // Sends all bytes of `text`, in order, contiguously; nothing when closed.
+  virtual void SendText(std::string_view text) = 0;
+  // True when at least one received byte is waiting.
+  virtual bool BytesWaiting() = 0;
+  // Takes the next received byte (only when BytesWaiting()).
+  virtual std::uint8_t ReadByte() = 0;
+  // Throws away every received byte waiting.
+  virtual void DiscardInput() = 0;
+  // True when the line is open and the caller has gone (carrier lost).
+  virtual bool CarrierLost() = 0;
+  // Closes the line, restoring the device as it was found.
+  virtual void Close() = 0;
+  // A descriptor that becomes readable when bytes may be waiting, or -1.
+  virtual int PollFd() const { return -1; }
+};
