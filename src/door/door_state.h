@@ -89,7 +89,11 @@ struct DoorState {
   int GraphicsMode = 1;  // 0 no ANSI, 1 colour, 2 monochrome
   int LocalDisplay = 1;  // 1 colour, 2 monochrome
   bool MultitaskerPresent = false;
+  double MultitaskerVersion = 0;   // shown in the banner when one runs
   bool PortOpen = false;
+  // The caller's line handed over by the drop file (DOOR32.SYS:
+  // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
+  std::string InheritedLine;
 
   // Time values (seconds since midnight).
   std::int32_t SecondsLeft = 0;
@@ -115,6 +119,7 @@ struct DoorState {
   int StartupStep = 0;
   int LockRetries = 0;
   bool FatalErrorShown = false;
+  std::string FailureText;         // what the failure that ends the run said
   int ExitReason = 0;
 
   // The caller's record and today's allowance.
@@ -128,6 +133,7 @@ struct DoorState {
   // The game.
   Board board;
   std::int16_t TodayAccumulator = 0;  // today's score during a game
+  bool GamesRunning = false;          // StartGame's loop of games is on the stack
 };
 
 // Path of the door's own file with the given extension, e.g. ".DAT".

@@ -14,3 +14,5 @@ void LiftPeg(DoorState& st);
 void PlacePeg(DoorState& st);
 // True when moving the lifted peg from its origin to the cursor is a jump.
 bool CheckJump(const Board& board);
+// Waits for a letter, digit, blank or key name; returns it in upper case.
+std::string ReadGameKey(DoorState& st);

@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
 
 struct DoorState;
+
+// Points for one jump, added to the month's and today's score.
+inline constexpr int kJumpPoints = 25;
 
 // Starts a game: counters, fresh board, screen, then the play loop.
 [[noreturn]] void StartGame(DoorState& st);
@@ -10,3 +14,6 @@ void ScoreCheck(DoorState& st);
 [[noreturn]] void EndGame(DoorState& st);
 // The game-over panel; ends the call.
 [[noreturn]] void GameOver(DoorState& st);
+// Today's score as the 16-bit accumulator holds it: held at the limits of
+// the 16-bit range instead of wrapping round.
+std::int16_t TodayAccumulatorFor(std::int32_t score);
