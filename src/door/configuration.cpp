@@ -1,10 +1,55 @@
-// Placeholder until this module is built: every entry point fails loudly.
 #include "door/configuration.h"
-#include <stdexcept>
-#include <string>
-#include <functional>
-#include "door/door_state.h"
-#include "door/call_end.h"
 
-void ReadConfiguration(DoorState&) { throw std::logic_error("not built yet: ReadConfiguration"); }
-void SplitPortLine(DoorState&) { throw std::logic_error("not built yet: SplitPortLine"); }
+#include <vector>
+
+#include "door/call_end.h"
+#include "door/door_state.h"
+#include "door/door_text.h"
+
+namespace {
+constexpr int kInputPastEnd = 62;
+constexpr int kIllegalFunctionCall = 5;
+constexpr std::size_t kBannerTextLimit = 50;
+}  // namespace
+
+void ReadConfiguration(DoorState& st) {
+  st.StartupStep = 3;
+  TextFileReader file(st.ConfigFile);
+  st.StartupStep = 4;
+  std::vector<std::string> lines = file.ReadLines(12);
+  if (lines.size() < 12) throw DoorError(kInputPastEnd, st.ConfigFile + ": fewer than 12 lines");
+  for (std::size_t i = 0; i < 11; ++i) lines[i] = TrimBlanks(lines[i]);
+
+  DoorConfig& c = st.Config;
+  c.ComPort = lines[0];
+  c.ComIrq.clear();
+  c.MultiNodeSetting = UpperCase(lines[1]);
+  c.BbsName = lines[2];
+  c.SysopName = lines[3];
+  c.DropFileName = lines[4];
+  c.DropFilePath = lines[5] + lines[4];
+  c.LogSetting = lines[6];
+  c.AsciiBulletinFile = lines[7];
+  c.AnsiBulletinFile = lines[8];
+  c.DoorTitle = lines[9];
+  c.BannerText = lines[10].substr(0, kBannerTextLimit);
+  c.CallerCharset = lines[11];
+  st.MultiNode = c.MultiNodeSetting == "Y";
+  if (!st.LocalMode) SplitPortLine(st);
+}
+
+void SplitPortLine(DoorState& st) {
+  DoorConfig& c = st.Config;
+  std::string line = c.ComPort;
+  // A device path ("/dev/ttyUSB0") names the line whole, slashes and all.
+  if (line.size() <= 1 || line.front() == '/') {
+    c.ComPort = line;
+    c.ComIrq = "0";
+    return;
+  }
+  std::size_t slash = line.find('/');
+  if (slash == std::string::npos)
+    throw DoorError(kIllegalFunctionCall, "port line '" + line + "' has no interrupt part");
+  c.ComPort = line.substr(0, slash);
+  c.ComIrq = line.substr(slash + 1);
+}
