@@ -1,17 +1,160 @@
-// Placeholder until this module is built: every entry point fails loudly.
 #include "records/shared_file.h"
 
-#include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-SharedFile::SharedFile(const std::string& path, Mode, Access) : path_(path) {
-  throw std::logic_error("not built yet: SharedFile");
+#include <cerrno>
+
+#include "door/call_end.h"
+
+namespace {
+
+constexpr int kRefusedAccess = 70;
+// How often an open is repeated when the file it locked was deleted or
+// replaced meanwhile by another node.
+constexpr int kReopenAttempts = 10;
+
+int OpenFlags(SharedFile::Mode mode, Access access) {
+  // A read lock needs read access and a write lock write access, so a
+  // locked file is opened for both wherever it will be written.
+  bool locked = access != Access::Plain;
+  switch (mode) {
+    case SharedFile::Mode::Read:
+      return access == Access::Exclusive || access == Access::DenyWrite ? O_RDWR : O_RDONLY;
+    case SharedFile::Mode::ReadWrite: return O_RDWR;
+    case SharedFile::Mode::ReadWriteCreate: return O_RDWR | O_CREAT;
+    case SharedFile::Mode::Append: return (locked ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    // A locked file is emptied only once the lock is held.
+    case SharedFile::Mode::Truncate: return O_RDWR | O_CREAT | (locked ? 0 : O_TRUNC);
+  }
+  return O_RDONLY;
 }
-SharedFile::~SharedFile() = default;
-std::int64_t SharedFile::Size() const { return 0; }
-std::vector<std::uint8_t> SharedFile::ReadAt(std::int64_t, std::size_t) const { return {}; }
-std::vector<std::uint8_t> SharedFile::ReadAll() const { return {}; }
-void SharedFile::WriteAt(std::int64_t, const std::vector<std::uint8_t>&) {}
-void SharedFile::Append(const std::string&) {}
-void SharedFile::Close() {}
-bool FileExists(const std::string&) { throw std::logic_error("not built yet: FileExists"); }
-void DeleteFile(const std::string&) { throw std::logic_error("not built yet: DeleteFile"); }
+
+// The whole-file lock each access kind takes: readers and writers that
+// share a file hold read locks side by side; an exclusive or deny-write
+// holder takes the write lock, which conflicts with every other lock.
+short LockType(Access access) {
+  switch (access) {
+    case Access::Shared: return F_RDLCK;
+    case Access::Exclusive:
+    case Access::DenyWrite: return F_WRLCK;
+    case Access::Plain: break;
+  }
+  return F_UNLCK;
+}
+
+// Takes the open-file-description lock without waiting; another holder's
+// conflicting lock is the refused access of error 70.
+void LockWholeFile(int fd, Access access, const std::string& path) {
+  struct flock lock {};
+  lock.l_type = LockType(access);
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file, however long it grows
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return;
+  int error = errno;
+  if (error == EAGAIN || error == EACCES) throw DoorError(kRefusedAccess, path + ": held by another node");
+  ThrowSystemError(error, path);
+}
+
+// True when `fd` is still the file that `path` names (not deleted or
+// replaced by another node between our open and our lock).
+bool StillNamed(int fd, const std::string& path) {
+  struct stat opened {}, named {};
+  if (fstat(fd, &opened) != 0 || opened.st_nlink == 0) return false;
+  if (stat(path.c_str(), &named) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+SharedFile::SharedFile(const std::string& path, Mode mode, Access access) : path_(path) {
+  for (int attempt = 1;; ++attempt) {
+    fd_ = ::open(path.c_str(), OpenFlags(mode, access) | O_CLOEXEC, 0666);
+    if (fd_ < 0) ThrowSystemError(errno, path);
+    if (access == Access::Plain) break;
+    try {
+      LockWholeFile(fd_, access, path);
+    } catch (...) {
+      ::close(fd_);
+      fd_ = -1;
+      throw;
+    }
+    if (StillNamed(fd_, path) || attempt == kReopenAttempts) break;
+    ::close(fd_);
+  }
+  if (mode == Mode::Truncate && access != Access::Plain && ftruncate(fd_, 0) != 0) {
+    int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ThrowSystemError(error, path);
+  }
+}
+
+SharedFile::~SharedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t SharedFile::Size() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) ThrowSystemError(errno, path_);
+  return info.st_size;
+}
+
+std::vector<std::uint8_t> SharedFile::ReadAt(std::int64_t offset, std::size_t length) const {
+  std::vector<std::uint8_t> bytes(length);
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd_, bytes.data() + got, length - got, offset + static_cast<std::int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowSystemError(errno, path_);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+std::vector<std::uint8_t> SharedFile::ReadAll() const {
+  return ReadAt(0, static_cast<std::size_t>(Size()));
+}
+
+void SharedFile::WriteAt(std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowSystemError(errno, path_);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void SharedFile::Append(const std::string& bytes) {
+  // One write() with O_APPEND puts the whole text at the end at once, so
+  // entries of different nodes never interleave; only a full disk would
+  // leave a remainder, and writing that reports the error.
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowSystemError(errno, path_);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void SharedFile::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) ThrowSystemError(errno, path_);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+void DeleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowSystemError(errno, path);
+}
