@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/board.h"
@@ -119,6 +120,11 @@ struct DoorState {
   int StartupStep = 0;
   int LockRetries = 0;
   bool FatalErrorShown = false;
+  // Called once by the opening of the call when the run mode and the
+  // caller's line are settled (local mode decided, the drop file read, the
+  // line opened), before the status lines are drawn: the program then puts
+  // the sysop's console on a terminal or keeps it in memory. May be empty.
+  std::function<void(DoorState&)> RunModeKnown;
   std::string FailureText;         // what the failure that ends the run said
   int ExitReason = 0;
 
