@@ -77,6 +77,7 @@ void OpenCall(DoorState& st) {
   if (st.LocalMode) SetLocalModeCaller(st);
   else ReadDropFile(st);
   if (st.LocalMode) st.GraphicsMode = st.LocalDisplay;
+  if (st.RunModeKnown) st.RunModeKnown(st);
   DrawStatusLines(st);
   st.io.console.SetForeground(7);
   st.io.console.SetBackground(0);
