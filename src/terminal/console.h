@@ -42,6 +42,9 @@ class LocalConsole {
   // to column 1, 29 moves one column left; other bytes are characters. Text
   // wraps at column 80 and scrolls within the text area. With `endLine` the
   // cursor then goes to the start of the next line.
+  // A character written in column 80 leaves the cursor there; the line wraps
+  // only when the next character comes (so 80 characters and a line end
+  // advance one line, and a full bottom line does not scroll by itself).
   void Print(std::string_view text, bool endLine);
   // Limits printing, clearing and scrolling to rows top..bottom.
   void SetTextArea(int top, int bottom);
@@ -68,12 +71,18 @@ class LocalConsole {
   ScreenGrid& Grid() { return grid_; }
   // Number of beeps so far (the in-memory console's bell).
   int BeepCount() const { return beeps_; }
+  // Whether text is now written blinking (attribute bit 7; set only by the
+  // raw device's ESC[5m, cleared by its ESC[0m).
+  bool Blink() const { return blink_; }
 
  private:
   friend class AnsiInterpreter;
   void PutChar(std::uint8_t ch);
   void NewLine();
-  std::uint8_t Attr() const { return static_cast<std::uint8_t>(bg_ * 16 + fg_); }
+  // Down one row, scrolling the text area when the cursor is on its bottom
+  // row (or below it); the column stays.
+  void LineFeed();
+  std::uint8_t Attr() const { return static_cast<std::uint8_t>((blink_ ? 0x80 : 0) | (bg_ * 16 + fg_)); }
 
   KeySource& keys_;
   ConsoleRenderer* renderer_;
@@ -82,6 +91,8 @@ class LocalConsole {
   int fg_ = 7, bg_ = 0;
   int row_ = 1, col_ = 1;
   bool visible_ = true;
+  bool wrapPending_ = false;  // a character sits in column 80; wrap before the next
+  bool blink_ = false;
   int areaTop_ = 1, areaBottom_ = 25;
   int beeps_ = 0;
 };
