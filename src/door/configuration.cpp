@@ -18,7 +18,7 @@ void ReadConfiguration(DoorState& st) {
   st.StartupStep = 4;
   std::vector<std::string> lines = file.ReadLines(12);
   if (lines.size() < 12) throw DoorError(kInputPastEnd, st.ConfigFile + ": fewer than 12 lines");
-  for (std::size_t i = 0; i < 11; ++i) lines[i] = TrimBlanks(lines[i]);
+  for (std::size_t i = 0; i < 11; ++i) lines[i] = StripBlanks(lines[i]);
 
   DoorConfig& c = st.Config;
   c.ComPort = lines[0];

@@ -178,6 +178,6 @@ void ReadGamesPerDay(DoorState& st) {
   TextFileReader file(st.ConfigFile);
   std::vector<std::string> lines = file.ReadLines(13);
   if (lines.size() < 13) throw DoorError(kInputPastEnd, st.ConfigFile + ": no line 13");
-  st.GamesPerDay = RoundedNumber(TrimBlanks(lines[12]));
+  st.GamesPerDay = RoundedNumber(StripBlanks(lines[12]));
   st.GamesLeftThisCall = st.GamesPerDay;
 }

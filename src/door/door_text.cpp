@@ -60,7 +60,7 @@ std::vector<std::string> TextFileReader::ReadLines(std::size_t maxLines) {
   return SplitTextLines(bytes, maxLines);
 }
 
-std::string TrimBlanks(std::string_view text) {
+std::string StripBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
   std::size_t last = text.find_last_not_of(' ');

@@ -27,7 +27,7 @@ class TextFileReader {
 };
 
 // The text without blanks (code 32) at both ends.
-std::string TrimBlanks(std::string_view text);
+std::string StripBlanks(std::string_view text);
 // The text with the letters a-z turned into A-Z; other bytes unchanged.
 std::string UpperCase(std::string_view text);
 // The decimal number at the start of the text: leading blanks skipped,

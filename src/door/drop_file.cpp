@@ -59,7 +59,7 @@ void ReadSpitfire(DoorState& st, const DropLines& l, CallerInfo& c) {
   SetTimeLeft(st, RoundedNumber(l[7]));
   c.graphics = l[9] == "TRUE" ? 1 : 0;
   c.local = RoundedNumber(l[5]) == 0;
-  c.baud = TrimBlanks(l[5]);
+  c.baud = StripBlanks(l[5]);
 }
 
 void ReadDoorSys(DoorState& st, const DropLines& l, CallerInfo& c) {
@@ -67,11 +67,11 @@ void ReadDoorSys(DoorState& st, const DropLines& l, CallerInfo& c) {
   SetTimeLeft(st, RoundedNumber(l[19]));
   c.graphics = l[20] == "GR" ? 1 : 0;
   c.local = l[1] == "COM0:";
-  c.baud = TrimBlanks(l[2]);
+  c.baud = StripBlanks(l[2]);
 }
 
 void ReadDorInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
-  c.name = TrimBlanks(l[7]) + " " + TrimBlanks(l[8]);
+  c.name = StripBlanks(l[7]) + " " + StripBlanks(l[8]);
   SetTimeLeft(st, RoundedNumber(l[12]));
   c.graphics = l[10] == "0" ? 0 : 1;
   c.local = l[4] == "COM0";
@@ -79,7 +79,7 @@ void ReadDorInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
   std::size_t blank = l[5].find(' ');
   if (blank == std::string::npos)
     throw DoorError(kIllegalFunctionCall, "speed line '" + l[5] + "' has no blank");
-  c.baud = TrimBlanks(l[5].substr(0, blank));
+  c.baud = StripBlanks(l[5].substr(0, blank));
 }
 
 // DOOR32.SYS: line 1 comm type (0 local, 1 serial, 2 telnet), line 2 the
@@ -91,7 +91,7 @@ void ReadDoor32(DoorState& st, const DropLines& l, CallerInfo& c) {
   c.graphics = RoundedNumber(l[10]) == 0 ? 0 : 1;
   int commType = RoundedNumber(l[1]);
   c.local = commType == 0;
-  c.baud = TrimBlanks(l[3]);
+  c.baud = StripBlanks(l[3]);
   c.inheritedLine = "fd:" + std::to_string(RoundedNumber(l[2])) + (commType == 2 ? ":telnet" : ":serial");
 }
 
@@ -141,7 +141,7 @@ void ReadDropFile(DoorState& st) {
   st.LocalMode = caller.local;
   st.BaudText = caller.local ? "Local" : caller.baud;
   st.InheritedLine = caller.local ? "" : caller.inheritedLine;
-  st.UserName = UpperCase(TrimBlanks(caller.name));
+  st.UserName = UpperCase(StripBlanks(caller.name));
   if (!st.LocalMode) OpenSerialPort(st);
 }
 
