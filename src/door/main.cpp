@@ -1,6 +1,78 @@
-// Temporary entry point until the real adapters land.
+// The door's entry point: builds the real outside world of one call (clock,
+// sysop's console, caller's line, idling, program start) and runs the call.
+#include <unistd.h>
+
 #include <cstdio>
-int main() {
-  std::puts("Tarvolin is being built.");
-  return 0;
+#include <string>
+
+#include "door/door_main.h"
+#include "door/door_state.h"
+#include "terminal/clock.h"
+#include "terminal/console.h"
+#include "terminal/console_switch.h"
+#include "terminal/exec_starter.h"
+#include "terminal/line_selector.h"
+#include "terminal/line_signals.h"
+#include "terminal/poll_idler.h"
+
+namespace {
+// The DOS command line: the arguments joined by blanks.
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+// What the console shows, for a run that ended before it knew where the
+// sysop's screen is (the start-up messages and the help text): the rows
+// down to the last one with text, trailing blanks removed.
+void PrintConsoleText(const LocalConsole& console, std::FILE* out) {
+  int last = 0;
+  for (int row = 1; row <= ScreenGrid::kRows; ++row) {
+    if (console.Grid().RowText(row).find_first_not_of(' ') != std::string::npos) last = row;
+  }
+  for (int row = 1; row <= last; ++row) {
+    std::string text = console.Grid().RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::fprintf(out, "%s\n", text.c_str());
+  }
+}
+
+// The sysop's terminal behind the console, attached once the run mode is
+// known.
+struct SysopScreen {
+  SwitchableKeys keys;
+  SwitchableRenderer renderer;
+  bool modeKnown = false;
+
+  void Choose(DoorState& st, const LineSelector& line) {
+    modeKnown = true;
+    if (!SysopConsoleOnTerminal(st.LocalMode, line, STDIN_FILENO)) return;
+    st.io.console.Present();
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  InstallLineSignals();
+  SystemClock clock;
+  SysopScreen sysop;
+  LocalConsole console(sysop.keys, &sysop.renderer);
+  LineSelector line;
+  PollIdler idler(line, console);
+  ExecStarter starter;
+  DoorState st{Adapters{clock, console, line, idler, starter}};
+  st.CommandLine = JoinArguments(argc, argv);
+  st.RunModeKnown = [&](DoorState& s) { sysop.Choose(s, line); };
+
+  int exitCode = RunDoor(st);
+  if (!sysop.modeKnown) PrintConsoleText(console, stderr);
+  if (!line.OpenError().empty()) {
+    std::fprintf(stderr, "%s: the caller's line could not be opened: %s\n", st.GameName.c_str(),
+                 line.OpenError().c_str());
+  }
+  return exitCode;
 }

@@ -1,0 +1,37 @@
+#include "config_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+bool ReadConfigFile(const std::string& path, ConfigLines& lines, int& count) {
+  std::ifstream in(path, std::ios::binary);
+  count = 0;
+  if (!in) return false;
+  std::string line;
+  while (count < kConfigLines && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines[count++] = line;
+  }
+  return true;
+}
+
+std::string WriteConfigFile(const std::string& path, const ConfigLines& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  std::string temp = path + ".new";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f == nullptr) return std::strerror(errno);
+  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  int error = errno;
+  if (std::fclose(f) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return "";
+  if (written) error = errno;
+  std::remove(temp.c_str());
+  return std::strerror(error);
+}
