@@ -26,30 +26,12 @@ std::string JoinArguments(int argc, char** argv) {
   return line;
 }
 
-// What the console shows, for a run that ended before it knew where the
-// sysop's screen is (the start-up messages and the help text): the rows
-// down to the last one with text, trailing blanks removed.
-void PrintConsoleText(const LocalConsole& console, std::FILE* out) {
-  int last = 0;
-  for (int row = 1; row <= ScreenGrid::kRows; ++row) {
-    if (console.Grid().RowText(row).find_first_not_of(' ') != std::string::npos) last = row;
-  }
-  for (int row = 1; row <= last; ++row) {
-    std::string text = console.Grid().RowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    std::fprintf(out, "%s\n", text.c_str());
-  }
-}
-
 // The sysop's terminal behind the console, attached once the run mode is
 // known.
 struct SysopScreen {
   SwitchableKeys keys;
   SwitchableRenderer renderer;
-  bool modeKnown = false;
-
   void Choose(DoorState& st, const LineSelector& line) {
-    modeKnown = true;
     if (!SysopConsoleOnTerminal(st.LocalMode, line, STDIN_FILENO)) return;
     st.io.console.Present();
   }
@@ -69,7 +51,6 @@ int main(int argc, char** argv) {
   st.RunModeKnown = [&](DoorState& s) { sysop.Choose(s, line); };
 
   int exitCode = RunDoor(st);
-  if (!sysop.modeKnown) PrintConsoleText(console, stderr);
   if (!line.OpenError().empty()) {
     std::fprintf(stderr, "%s: the caller's line could not be opened: %s\n", st.GameName.c_str(),
                  line.OpenError().c_str());
