@@ -40,12 +40,16 @@ void SetHandler(int sig, void (*handler)(int), int flags) {
 }
 }  // namespace
 
-void InstallLineSignals() {
+void InstallHangupSignals() {
   // No SA_RESTART: a blocked write or wait returns with EINTR so the
   // hang-up is noticed at once.
   SetHandler(SIGHUP, OnHangup, 0);
   SetHandler(SIGTERM, OnHangup, 0);
   SetHandler(SIGPIPE, SIG_IGN, 0);
+}
+
+void InstallLineSignals() {
+  InstallHangupSignals();
   for (int sig : kFatalSignals) SetHandler(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
 }
 

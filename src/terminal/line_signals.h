@@ -8,6 +8,9 @@
 
 // Installs the handlers. Safe to call more than once.
 void InstallLineSignals();
+// Installs only the SIGHUP/SIGTERM handlers and the ignored SIGPIPE again,
+// after something else (the sysop's terminal) has put its own in place.
+void InstallHangupSignals();
 // True once SIGHUP or SIGTERM has arrived.
 bool HangupSignalled();
 // Forgets an earlier SIGHUP/SIGTERM (for a fresh start).
