@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "door/door_main.h"
@@ -10,6 +11,7 @@
 #include "terminal/clock.h"
 #include "terminal/console.h"
 #include "terminal/console_switch.h"
+#include "terminal/curses_terminal.h"
 #include "terminal/exec_starter.h"
 #include "terminal/line_selector.h"
 #include "terminal/line_signals.h"
@@ -27,12 +29,21 @@ std::string JoinArguments(int argc, char** argv) {
 }
 
 // The sysop's terminal behind the console, attached once the run mode is
-// known.
+// known; until then (and for a caller on stdio) the console is in memory.
 struct SysopScreen {
   SwitchableKeys keys;
   SwitchableRenderer renderer;
+  std::unique_ptr<CursesTerminal> terminal;
+
   void Choose(DoorState& st, const LineSelector& line) {
     if (!SysopConsoleOnTerminal(st.LocalMode, line, STDIN_FILENO)) return;
+    terminal = OpenSysopTerminal(STDIN_FILENO, STDOUT_FILENO);
+    if (!terminal) return;
+    keys.SetTarget(terminal.get());
+    renderer.SetTarget(terminal.get());
+    // With a caller online a hang-up signal must still end the call in
+    // order (points saved, call logged), not end the program outright.
+    if (!st.LocalMode) InstallHangupSignals();
     st.io.console.Present();
   }
 };
