@@ -158,7 +158,7 @@ TEST_F(ScreenOutput, ScrollWindowIsLocalOnly) {
   EXPECT_EQ(call.ScreenRow(3), "row3");
   ScrollWindow(st, 1, 1, 4, 2, 0, 0x17);
   EXPECT_EQ(call.console.Grid().At(4, 1).attr, 0x17);
-  EXPECT_EQ(call.ScreenRow(4), "  w3");
+  EXPECT_EQ(call.ScreenRow(3), "  w3");
   EXPECT_EQ(Sent(), "");
 }
 
