@@ -263,10 +263,9 @@ def call_on_pty(door_dir, args, when=CALL_TIME, stderr=subprocess.DEVNULL):
     return Caller(proc, master)
 
 
-def call_on_socket(door_dir, args, when=CALL_TIME):
-    """Starts the door with one end of a socket pair inherited as the
-    caller's telnet connection; returns the caller and the handle number."""
-    door_end, caller_end = socket.socketpair()
+def call_on_socket(door_dir, args, door_end, caller_end, when=CALL_TIME):
+    """Starts the door with `door_end` of a socket pair inherited under its
+    own number (named in DOOR32.SYS) as the caller's telnet connection."""
     handle = door_end.fileno()
     proc = subprocess.Popen([DOOR] + list(args), stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -275,16 +274,7 @@ def call_on_socket(door_dir, args, when=CALL_TIME):
     door_end.close()
     fd = os.dup(caller_end.fileno())
     caller_end.close()
-    return Caller(proc, fd, telnet=True), handle
-
-
-def free_handle_number():
-    """A descriptor number the door will inherit the socket under."""
-    probe = socket.socketpair()
-    number = probe[0].fileno()
-    for s in probe:
-        s.close()
-    return number
+    return Caller(proc, fd, telnet=True)
 
 
 def player_records(data):
