@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "door/door_test_files.h"
 #include "terminal/screen_grid.h"
 #include "testing/fakes.h"
 
@@ -234,6 +238,85 @@ TEST_F(DisplayFiles, MissingInstructionsStillReachTheEndPrompt) {
   EXPECT_EQ(page[6], "       Instructions are not available.");
   EXPECT_EQ(page[22], kEndPrompt);
   EXPECT_FALSE(st.GameActive);
+}
+
+// Whole calls with the door's own sample picture and instructions: a
+// DOOR.SYS caller with 45 minutes and ANSI colour.
+class DemoFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    call.WriteFile("TARVOLIN.CFG", CrLfLines(SampleConfigLines()));
+    call.WriteFile("DOOR.SYS", DoorSys("COM2:", "2400", "sample caller", "45", "GR"));
+    const auto demo = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo";
+    picture = ReadDemo(demo / "TARVOLIN.ANS");
+    instructions = ReadDemo(demo / "TARVOLIN.HPS");
+    call.WriteFile("TARVOLIN.ANS", picture);
+    call.WriteFile("TARVOLIN.HPS", instructions);
+  }
+  static std::string ReadDemo(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  int Count(const std::string& part) {
+    int n = 0;
+    for (auto at = call.line.sent.find(part); at != std::string::npos; at = call.line.sent.find(part, at + 1)) ++n;
+    return n;
+  }
+  // The banner's key, then (after the picture's five seconds) `firstKey`,
+  // then the other keys a second apart.
+  void CallerKeys(const std::string& firstKey, const std::vector<std::string>& keys) {
+    call.Remote("x", 1);
+    call.Remote(firstKey, 6);
+    for (const std::string& key : keys) call.Remote(key, 1);
+  }
+  FakeCall call;
+  std::string picture, instructions;
+};
+
+TEST_F(DemoFiles, SamplesAreWithinTheirLimits) {
+  ASSERT_FALSE(picture.empty());
+  EXPECT_LT(picture.size(), 32u * 1024);
+  EXPECT_EQ(picture.substr(0, 4), E + "[2J");
+  EXPECT_EQ(picture.back(), '\x1a');
+  EXPECT_EQ(picture.find(E + "[24;"), std::string::npos) << "the picture keeps to rows 1-23";
+  ASSERT_FALSE(instructions.empty());
+  int lines = 0;
+  for (std::size_t start = 0; start < instructions.size(); ++lines) {
+    std::size_t end = instructions.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+    EXPECT_LE(end - start, 73u) << "line " << lines + 1;
+    EXPECT_EQ(instructions.substr(start, end - start).find_first_of("\r\n"), std::string::npos);
+    start = end + 2;
+  }
+  EXPECT_GT(lines, 30) << "a few pages";
+}
+
+TEST_F(DemoFiles, PictureAndInstructionsInACallFromTheMenu) {
+  CallerKeys("3", {"c", "c", "c", "x", "4", "Y"});
+  EXPECT_EQ(call.Run("TARVOLIN.CFG"), 0);
+  // The picture goes out whole, but for its first clear and its last byte.
+  EXPECT_NE(call.line.sent.find(picture.substr(4, picture.size() - 5)), std::string::npos);
+  EXPECT_EQ(Count("[ ]ontinue   [ ]bort "), 3);
+  EXPECT_EQ(Count("Any Key For Main Menu"), 1);
+  EXPECT_EQ(Count("Good jumping!"), 1);
+  EXPECT_EQ(Count("[1] Play Tarvolin"), 2) << "back to the menu after the instructions";
+  EXPECT_NE(call.ReadFile("TARVOLIN.LOG").find("Quit Before Playing"), std::string::npos);
+}
+
+TEST_F(DemoFiles, HelpAndChatDuringAGameReturnToARedrawnGame) {
+  CallerKeys("1", {"h", "c", "c", "c", "x"});
+  call.Local(kF7, 1);
+  call.Remote("hi", 1);
+  call.Local("\x1b", 1);
+  for (const char* key : {"d", "q", "n"}) call.Remote(key, 1);
+  EXPECT_EQ(call.Run("TARVOLIN.CFG"), 0);
+  EXPECT_EQ(Count("Any Key For Main Menu"), 1);
+  EXPECT_EQ(Count("Split Screen Chat Now Activated"), 1);
+  const std::string gameTitle = E + "[2;31HT A R V O L I N ";
+  EXPECT_EQ(Count(gameTitle), 3) << "the game screen, again after H and after the chat";
+  EXPECT_LT(call.line.sent.find("Split Screen Chat"), call.line.sent.rfind(gameTitle));
+  EXPECT_NE(call.line.sent.find(E + "[3;2Hi"), std::string::npos) << "a two-byte burst from the caller shows as its last byte";
+  EXPECT_NE(call.ReadFile("TARVOLIN.LOG").find("Normal Exit"), std::string::npos);
 }
 
 }  // namespace
