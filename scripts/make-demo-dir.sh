@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Prepares a ready door directory: configuration, opening picture,
-# instructions and the setup program. Existing standings are kept.
+# Prepares a ready door directory: the door and its setup program, the
+# configuration, the opening picture, the instructions and the telnet
+# front-end script. Existing standings and an existing configuration are kept.
+#
+#   scripts/make-demo-dir.sh DIRECTORY [BUILD-DIRECTORY]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${1:?usage: make-demo-dir.sh DIRECTORY}"
+dir="${1:?usage: make-demo-dir.sh DIRECTORY [BUILD-DIRECTORY]}"
+build="${2:-$top/build}"
 mkdir -p "$dir"
 for f in TARVOLIN.ANS TARVOLIN.HPS; do
   [ -f "$top/demo/$f" ] && cp "$top/demo/$f" "$dir/$f"
 done
-[ -x "$top/build/TV_SETUP.COM" ] && cp "$top/build/TV_SETUP.COM" "$dir/TV_SETUP.COM"
+for f in TARVOLIN TV_SETUP.COM; do
+  if [ ! -x "$build/$f" ]; then
+    echo "make-demo-dir.sh: $build/$f is not built" >&2
+    exit 1
+  fi
+  cp "$build/$f" "$dir/$f"
+done
+cp "$top/scripts/telnet-door.sh" "$dir/telnet-door.sh"
 if [ ! -f "$dir/TARVOLIN.CFG" ]; then
-  printf '%s\r\n' 0 N "Demo BBS" "Demo Sysop" DOOR.SYS "./" LOG \
-    BULLETIN.TXT BULLETIN.ANS Tarvolin "Welcome to the demo door!" CP437 3 > "$dir/TARVOLIN.CFG"
+  (cd "$dir" && ./TV_SETUP.COM --port=0 --multinode=N --bbs-name="Demo BBS" --sysop-name="Demo Sysop" \
+    --drop-file=DOOR.SYS --drop-dir=- --log=Y --ascii-bulletin=BULLETIN.TXT --ansi-bulletin=BULLETIN.ANS \
+    --door-title=Tarvolin --banner="Welcome to the demo door!" --charset=CP437 --games=3 --write >/dev/null)
 fi

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target TARVOLIN
+cmake --build build -j"$(nproc)" --target TARVOLIN TV_SETUP
 scripts/make-demo-dir.sh demo-door
 cd demo-door
-exec ../build/TARVOLIN TARVOLIN.CFG LOCAL
+exec ./TARVOLIN TARVOLIN.CFG LOCAL
