@@ -1,6 +1,7 @@
 #include "terminal/chat.h"
 
 #include <string>
+#include <utility>
 
 #include "door/door_state.h"
 #include "terminal/console.h"
@@ -84,9 +85,12 @@ void DrawChatScreen(DoorState& st) {
   PrintAt(st, -1, -1, -1, 0, 0);
   PrintAt(st, -1, -1, 16, -1, 0);
   const std::string blanks24(24, ' ');
-  for (const auto& [row, text] : {std::pair{2, kBar},
-                                  std::pair{12, blanks24 + "Split Screen Chat Now Activated" + blanks24},
-                                  std::pair{22, kBar}}) {
+  const std::pair<int, std::string> bars[] = {
+      {2, kBar},
+      {12, blanks24 + "Split Screen Chat Now Activated" + blanks24},
+      {22, kBar},
+  };
+  for (const auto& [row, text] : bars) {
     st.PendingText = text;
     PrintAt(st, row, 1, 0, 7, 0);
   }

@@ -223,7 +223,8 @@ TEST_F(DisplayFiles, LinesEndAtCrLfCrOrLfAndAnEndOfFileMark) {
   ShowInstructions(st);
   const Shot& page = photographer.shots.back();
   const std::string pad(7, ' ');
-  const std::string expected[] = {pad + "one, two", pad + "three", pad + "four", "", pad + "six", ""};
+  const std::string expected[] = {pad + "one, two", pad + "three", pad + "four",
+                                  "",               pad + "six",   ""};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(page[6 + i], expected[i]) << "row " << 7 + i;
   EXPECT_EQ(page[22], kEndPrompt);
 }
@@ -247,7 +248,8 @@ class DemoFiles : public ::testing::Test {
   void SetUp() override {
     call.WriteFile("TARVOLIN.CFG", CrLfLines(SampleConfigLines()));
     call.WriteFile("DOOR.SYS", DoorSys("COM2:", "2400", "sample caller", "45", "GR"));
-    const auto demo = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "demo";
+    const auto source = std::filesystem::path(__FILE__).parent_path();  // src/terminal
+    const auto demo = source.parent_path().parent_path() / "demo";
     picture = ReadDemo(demo / "TARVOLIN.ANS");
     instructions = ReadDemo(demo / "TARVOLIN.HPS");
     call.WriteFile("TARVOLIN.ANS", picture);
@@ -259,7 +261,8 @@ class DemoFiles : public ::testing::Test {
   }
   int Count(const std::string& part) {
     int n = 0;
-    for (auto at = call.line.sent.find(part); at != std::string::npos; at = call.line.sent.find(part, at + 1)) ++n;
+    const std::string& sent = call.line.sent;
+    for (auto at = sent.find(part); at != std::string::npos; at = sent.find(part, at + 1)) ++n;
     return n;
   }
   // The banner's key, then (after the picture's five seconds) `firstKey`,
@@ -315,7 +318,8 @@ TEST_F(DemoFiles, HelpAndChatDuringAGameReturnToARedrawnGame) {
   const std::string gameTitle = E + "[2;31HT A R V O L I N ";
   EXPECT_EQ(Count(gameTitle), 3) << "the game screen, again after H and after the chat";
   EXPECT_LT(call.line.sent.find("Split Screen Chat"), call.line.sent.rfind(gameTitle));
-  EXPECT_NE(call.line.sent.find(E + "[3;2Hi"), std::string::npos) << "a two-byte burst from the caller shows as its last byte";
+  EXPECT_NE(call.line.sent.find(E + "[3;2Hi"), std::string::npos)
+      << "a two-byte burst from the caller shows as its last byte";
   EXPECT_NE(call.ReadFile("TARVOLIN.LOG").find("Normal Exit"), std::string::npos);
 }
 
