@@ -3,6 +3,7 @@
 // records, and a node whose lock-retry pauses take real (short) time.
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,13 @@ class BriefSleepIdler : public Idler {
  public:
   explicit BriefSleepIdler(FakeClock& clock) : clock_(clock) {}
   void Idle(double maxSeconds) override {
-    ++idleCalls;
-    usleep(1000);
+    if (idleCalls++ == 0 && onFirstIdle) onFirstIdle();
+    if (sleepMicros > 0) usleep(sleepMicros);
     clock_.Advance(maxSeconds);
   }
   int idleCalls = 0;
+  int sleepMicros = 1000;
+  std::function<void()> onFirstIdle;  // e.g. lets another process go on
 
  private:
   FakeClock& clock_;
