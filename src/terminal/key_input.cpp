@@ -194,7 +194,8 @@ void Pause(DoorState& st, double seconds, int keyEnds) {
   for (;;) {
     double elapsed = clock.SecondsSinceMidnight() - start;
     if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock passed midnight
-    if (elapsed >= seconds) return;
+    // A microsecond short counts as done: the clock's resolution ends there.
+    if (elapsed >= seconds - 1e-6) return;
     if (keyEnds == 1) {
       st.KeyText = st.io.console.ReadLocalKey();
       if (!st.LocalMode) ReadRemoteKey(st);
