@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/board_screen.h"
+#include "game/game_test_support.h"
 #include "game/play_loop.h"
 #include "game/scoring.h"
 
@@ -200,6 +201,14 @@ TEST(SetPegDown, RefusedMovesAndPutBackRestoreTheOrigin) {
     EXPECT_EQ(board.cursorRow, c.to.row) << c.what;
     EXPECT_EQ(board.cursorCol, c.to.col) << c.what;
   }
+}
+
+TEST(SetPegDown, ThirtyOneJumpsLeaveOnePeg) {
+  Board board = FreshBoard();
+  for (const auto& jump : game_test::kWinningGame)
+    ASSERT_EQ(Move(board, {jump[0].row, jump[0].col}, {jump[1].row, jump[1].col}), Placement::Jump)
+        << jump[0].row << "," << jump[0].col;
+  EXPECT_EQ(CountPegs(board), 1);
 }
 
 TEST(TodayAccumulator, HeldAtTheSixteenBitLimits) {
