@@ -148,3 +148,20 @@ TEST(ScoreCheck, TodaysScoreHeldAt32767) {
   EXPECT_EQ(call.st.CurrentPlayer.MonthScore, 40050);
   EXPECT_EQ(RowAsText(ScreenBeforeF10(call), 22).substr(0, 22), " Todays Score = 32767 ");
 }
+
+TEST(PlayLoop, ChatThenTheGameScreenAgain) {
+  FakeCall call;
+  PrepareForPlay(call);
+  CallerKeys(call, "8 ");
+  call.Local(kF7);
+  call.Local("\x1b");  // the sysop ends the chat
+  call.Remote("2", 10);  // after the screen is back: earlier keys are type-ahead
+  PlayKeys(call, "");
+  EXPECT_TRUE(call.st.GameActive);
+  EXPECT_TRUE(call.st.board.lifted);
+  EXPECT_TRUE(call.st.board.redraw);
+  ScreenGrid screen = ScreenBeforeF10(call);
+  EXPECT_EQ(RowAsText(screen, 2).substr(0, 20), " Name: SAMPLE CALLER");
+  EXPECT_EQ(screen.At(9, 39), (Cell{254, 12}));
+  EXPECT_EQ(screen.At(11, 38), (Cell{'>', 10}));
+}
