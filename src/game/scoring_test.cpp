@@ -132,3 +132,20 @@ TEST_F(GameCall, GameEndedAtOnceCountsAsPlayed) {
                                       "\x1b[21;55H[ ]uit Game   " + lightRed + "\x1b[21;56HQ"));
   EXPECT_TRUE(Has(Log(), " Normal Exit\r\n"));
 }
+
+TEST_F(GameCall, NoGamesPerDayStillGivesOneGameAndNoReplay) {
+  // A first call of the day may play even when the board allows no games;
+  // the one game leaves the count below zero and offers no other.
+  std::vector<std::string> lines = SampleConfigLines();
+  lines[12] = "0";
+  call.WriteFile("TARVOLIN.CFG", CrLfLines(lines));
+  Keys("DPN");
+  Run();
+  const std::string& sent = call.line.sent;
+  EXPECT_TRUE(Has(sent, "Games Left    :\x1b[1;31m-1"));
+  EXPECT_EQ(Count(sent, "[ ]lay Another Game"), 0);
+  EXPECT_EQ(Count(sent, " G A M E  O V E R "), 1);
+  EXPECT_EQ(Player().GamesPlayed, 1);
+  EXPECT_EQ(Player().GamesLeft, -1);
+  EXPECT_TRUE(Has(Log(), " Normal Exit\r\n"));
+}
