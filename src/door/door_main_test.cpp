@@ -222,6 +222,38 @@ TEST_F(WholeCall, MissingLineThirteenIsAFatalError) {
   EXPECT_TRUE(Has(stderrText, "Unexplainable Error"));
 }
 
+TEST_F(WholeCall, AGameToTheNormalEnd) {
+  Keys({"x", "1", "D", "Q", "N"});
+  EXPECT_EQ(RunCall(), 0);
+  EXPECT_EQ(Log(), Entry(in, "12:00 Normal Exit"));
+  EXPECT_EQ(call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
+}
+
+TEST_F(WholeCall, SysopAddsAMinuteDuringAGame) {
+  Keys({"x", "1"});
+  call.Local(kF1, 1);
+  Keys({"D", "Q", "N"});
+  EXPECT_EQ(RunCall(), 0);
+  const std::string& sent = call.line.sent;
+  std::size_t before = sent.find("\x1b[5;18H44");
+  ASSERT_NE(before, std::string::npos);
+  EXPECT_NE(sent.find("\x1b[5;18H45", before), std::string::npos);
+  EXPECT_EQ(Log(), Entry(in, "12:00 Normal Exit"));
+}
+
+TEST(ReadGamesPerDay, LineThirteenAsANumber) {
+  for (auto [text, games] : {std::pair{"3", 3}, {"  3  ", 3}, {"2.6", 3}, {"x", 0}, {"", 0}, {"12 games", 12}}) {
+    FakeCall call;
+    std::vector<std::string> lines = SampleConfigLines();
+    lines[12] = text;
+    call.WriteFile("T.CFG", CrLfLines(lines));
+    call.st.ConfigFile = "T.CFG";
+    ReadGamesPerDay(call.st);
+    EXPECT_EQ(call.st.GamesPerDay, games) << text;
+    EXPECT_EQ(call.st.GamesLeftThisCall, games);
+  }
+}
+
 TEST(MainMenu, RefusalScreenForACallerWithoutGamesToday) {
   FakeCall call;
   DoorState& st = call.st;
