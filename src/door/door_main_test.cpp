@@ -131,8 +131,12 @@ TEST_F(WholeCall, TimeLimitEndsTheCallOnlyAfterTheOpening) {
   };
   // 2 minutes: 115 s, the limit strikes at the menu. 1 minute: 55 s are
   // used up at the banner, but the opening goes on to the menu, where the
-  // next minute change ends the call.
-  const Case cases[] = {{"2", 1, "12:01 Time Limit Exceeded"}, {"1", 70, "12:01 Time Limit Exceeded"}};
+  // first check ends the call.
+  // 0 minutes: used up from the start, the call ends at the menu's first
+  // check.
+  const Case cases[] = {{"2", 1, "12:01 Time Limit Exceeded"},
+                        {"1", 70, "12:01 Time Limit Exceeded"},
+                        {"0", 1, "12:00 Time Limit Exceeded"}};
   for (const Case& c : cases) {
     CallRun r;
     r.Drop(c.minutes, "GR");

@@ -79,7 +79,10 @@ void CheckTimeLimit(DoorState& st, int force) {
   if (now < st.StartTime) now += kDay;
   st.SecondsLeft = st.Deadline - now;
   st.MinutesLeft = WholeMinutes(st.SecondsLeft);
-  if (force == 0 && st.MinutesLeft == st.ShownMinutes) return;
+  // Time used up ends a call past its opening at once, even when the minute
+  // count stood still (it was used up while the call was being opened).
+  bool usedUp = st.SecondsLeft <= 0 && st.CallPhase == 2;
+  if (force == 0 && st.MinutesLeft == st.ShownMinutes && !usedUp) return;
   st.ShownMinutes = st.MinutesLeft;
   if (st.SecondsLeft <= 0) {
     st.ExitReason = kExitTimeLimit;
