@@ -94,13 +94,34 @@ TEST(CursesColours, WithoutColoursBoldAndReverseStandIn) {
 
 // ---- On a real terminal: a pseudo-terminal that this test reads -------
 
+// An environment variable put back as it was when the test ends.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    const char* value = std::getenv(name);
+    had_ = value != nullptr;
+    if (had_) value_ = value;
+  }
+  ~SavedVariable() {
+    if (had_)
+      setenv(name_, value_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string value_;
+};
+
 // A pseudo-terminal of 80x25 with TERM and a UTF-8 character type set for
 // the test's duration.
 class PtyTest : public ::testing::Test {
  protected:
   int master = -1, slave = -1;
-  std::string oldTerm, oldLocale;
-  bool hadTerm = false;
+  std::string oldLocale;
+  SavedVariable term{"TERM"}, lang{"LANG"}, lcAll{"LC_ALL"}, lcCtype{"LC_CTYPE"};
 
   void SetUp() override {
     winsize size{};
@@ -108,36 +129,41 @@ class PtyTest : public ::testing::Test {
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    if (const char* t = std::getenv("TERM")) {
-      hadTerm = true;
-      oldTerm = t;
-    }
     oldLocale = std::setlocale(LC_CTYPE, nullptr);
     UseTerm("xterm-256color");
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   }
   void TearDown() override {
-    if (hadTerm)
-      setenv("TERM", oldTerm.c_str(), 1);
-    else
-      unsetenv("TERM");
     std::setlocale(LC_CTYPE, oldLocale.c_str());
     close(master);
     close(slave);
   }
   static void UseTerm(const char* name) { setenv("TERM", name, 1); }
 
-  // Everything the terminal has been sent, until it has been quiet a while.
-  std::string Drain(int quietMs = 60) {
+  // Whatever arrives within `ms` milliseconds.
+  std::string ReadSome(int ms) {
     std::string out;
     char buf[4096];
     pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, quietMs) > 0) {
+    while (poll(&p, 1, ms) > 0) {
       ssize_t n = read(master, buf, sizeof buf);
       if (n <= 0) break;
       out.append(buf, static_cast<std::size_t>(n));
     }
     return out;
+  }
+  // Everything the terminal has been sent so far: a marker written after it
+  // comes out behind it.
+  std::string Drain() {
+    const std::string marker = "<drained>";
+    EXPECT_EQ(write(slave, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
+    std::string out;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (out.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      out += ReadSome(20);
+    std::size_t at = out.find(marker);
+    EXPECT_NE(at, std::string::npos) << "the terminal's output did not come through";
+    return at == std::string::npos ? out : out.substr(0, at);
   }
   // Types `bytes` at the terminal and returns the first key the door reads.
   std::string Type(CursesTerminal& t, const std::string& bytes) {
@@ -170,7 +196,7 @@ TEST_F(PtyTest, NoTerminalMeansNoRenderer) {
   EXPECT_EQ(OpenSysopTerminal(slave, slave), nullptr);
   UseTerm("dumb");
   EXPECT_EQ(OpenSysopTerminal(slave, slave), nullptr) << "cannot place the cursor";
-  EXPECT_EQ(Drain(10), "") << "nothing was drawn on the way";
+  EXPECT_EQ(Drain(), "") << "nothing was drawn on the way";
 }
 
 TEST_F(PtyTest, DrawsTheGridAsUnicodeAndThenOnlyWhatChanged) {
@@ -219,7 +245,7 @@ TEST_F(PtyTest, DrawsTheGridAsUnicodeAndThenOnlyWhatChanged) {
 TEST_F(PtyTest, KeysArriveInThePcForm) {
   auto t = OpenSysopTerminal(slave, slave);
   ASSERT_NE(t, nullptr);
-  Drain(10);
+  Drain();
   const struct {
     const char* cap;
     std::string key;
@@ -247,11 +273,8 @@ TEST_F(PtyTest, EightColourTerminalsAndNonUnicodeLocalesStillDraw) {
   std::setlocale(LC_CTYPE, "C");
   unsetenv("LC_ALL");
   unsetenv("LC_CTYPE");
-  const char* lang = std::getenv("LANG");
-  std::string oldLang = lang ? lang : "";
   unsetenv("LANG");
   auto t = OpenSysopTerminal(slave, slave);
-  if (lang) setenv("LANG", oldLang.c_str(), 1);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->Depth(), ColorDepth::Eight);
   EXPECT_FALSE(t->Unicode());
@@ -293,6 +316,9 @@ TEST_F(PtyTest, TerminalIsRestoredOnEveryWayOut) {
     if (child == 0) {
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
+      // A background job starts with SIGINT ignored; these cases are about
+      // signals left at their default.
+      for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
       auto t = OpenSysopTerminal(slave, slave);
       if (!t) _exit(99);
       ScreenGrid grid;
@@ -303,13 +329,13 @@ TEST_F(PtyTest, TerminalIsRestoredOnEveryWayOut) {
     }
     std::string out;
     int status = 0;
-    for (int i = 0; i < 250 && waitpid(child, &status, WNOHANG) == 0; ++i) out += Drain(20);
+    for (int i = 0; i < 250 && waitpid(child, &status, WNOHANG) == 0; ++i) out += ReadSome(20);
     if (waitpid(child, &status, WNOHANG) == 0) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       FAIL() << "the child did not end";
     }
-    out += Drain(20);
+    out += Drain();
     if (way.signal) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == *way.signal)
           << "status " << status << ": the signal must take its default course";
