@@ -53,3 +53,7 @@ void SplitPortLine(DoorState& st) {
   c.ComPort = line.substr(0, slash);
   c.ComIrq = line.substr(slash + 1);
 }
+
+bool CallerWantsUtf8(const std::string& line12) {
+  return UpperCase(StripBlanks(line12)) == "UTF8";
+}

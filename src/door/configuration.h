@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 struct DoorState;
 
@@ -6,3 +7,6 @@ struct DoorState;
 void ReadConfiguration(DoorState& st);
 // Batch mode: splits line 1 into ComPort and ComIrq.
 void SplitPortLine(DoorState& st);
+// True when configuration line 12 asks for a UTF-8 caller ("UTF8", any
+// letter case, blanks around ignored); anything else keeps code page 437.
+bool CallerWantsUtf8(const std::string& line12);

@@ -8,6 +8,7 @@
 
 #include "door/call_end.h"
 #include "door/door_state.h"
+#include "door/configuration.h"
 #include "door/door_text.h"
 #include "terminal/clock.h"
 #include "terminal/serial_line.h"
@@ -173,6 +174,7 @@ void OpenSerialPort(DoorState& st) {
   settings.parityStop = 0;
   settings.speed = 0;
   settings.flowControl = 3;
+  settings.utf8 = CallerWantsUtf8(st.Config.CallerCharset);
   st.io.serial.Open(settings);
   st.io.serial.SetCarrierMode(1);
   st.PortOpen = true;

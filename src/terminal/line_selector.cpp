@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "terminal/cp437.h"
 #include "terminal/fd_line.h"
 #include "terminal/serial_device_line.h"
 #include "terminal/stdio_line.h"
@@ -77,6 +78,7 @@ void LineSelector::Open(const LineSettings& settings) {
   kind_ = target.kind;
   openError_.clear();
   callerFd_ = target.fd;
+  utf8_ = settings.utf8;
   switch (target.kind) {
     case LineKind::Device:
     case LineKind::FdSerial: {
@@ -109,7 +111,13 @@ void LineSelector::SetCarrierMode(int mode) {
 }
 
 void LineSelector::SendText(std::string_view text) {
-  if (line_) line_->SendText(text);
+  if (!line_) return;
+  // The translation is the last step before the line, so everything the
+  // door sends (the opening picture included) reaches a UTF-8 caller alike.
+  if (utf8_)
+    line_->SendText(Cp437ToUtf8(text));
+  else
+    line_->SendText(text);
 }
 
 bool LineSelector::BytesWaiting() { return line_ && line_->BytesWaiting(); }

@@ -57,4 +57,5 @@ class LineSelector : public SerialLine {
   LineKind kind_ = LineKind::None;
   std::string openError_;
   int callerFd_ = -1;
+  bool utf8_ = false;
 };

@@ -77,3 +77,33 @@ TEST(LineSelector, PortOfNoKnownFormHasNoCarrierAndSaysWhy) {
   }
 }
 }  // namespace
+
+namespace {
+// What the caller receives for `text` on an inherited serial handle.
+std::string ReceivedFor(std::string_view text, bool utf8) {
+  int fds[2];
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  std::string received;
+  {
+    LineSelector line;
+    LineSettings s;
+    s.port = "fd:" + std::to_string(fds[0]) + ":serial";
+    s.utf8 = utf8;
+    line.Open(s);
+    line.SendText(text);
+    line.Close();
+  }
+  char buf[256];
+  ssize_t n = read(fds[1], buf, sizeof buf);
+  if (n > 0) received.assign(buf, static_cast<std::size_t>(n));
+  close(fds[1]);
+  return received;
+}
+
+TEST(LineSelector, TranslatesToUtf8OnlyWhenTheSysopAsks) {
+  const std::string menuEdge = "\x1b[9;22H\xb1\xdb\xdf\xdc\xfe\r\n";
+  EXPECT_EQ(ReceivedFor(menuEdge, false), menuEdge);
+  EXPECT_EQ(ReceivedFor(menuEdge, true),
+            "\x1b[9;22H\u2592\u2588\u2580\u2584\u25a0\r\n");
+}
+}  // namespace

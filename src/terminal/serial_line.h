@@ -14,6 +14,7 @@ struct LineSettings {
   int parityStop = 0;
   long speed = 0;      // 0: keep the speed and framing the BBS set
   int flowControl = 3; // 3: XON/XOFF and RTS/CTS
+  bool utf8 = false;   // the caller's terminal takes UTF-8, not code page 437
 };
 
 // The caller's line (the serial driver of the door): bytes out, bytes in,
