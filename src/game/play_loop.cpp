@@ -42,8 +42,6 @@ void InstructionsThenRebuild(DoorState& st) {
   Rebuild(st);
 }
 
-void MoveBy(DoorState& st, std::string_view key) { MoveCursor(st, std::string(key)); }
-
 struct KeyAction {
   std::string_view key;
   void (*act)(DoorState&);
@@ -52,10 +50,10 @@ struct KeyAction {
 // Arrow keys, Home and End are deliberately absent: the cursor moves only
 // with the digits the key-help panel shows.
 constexpr KeyAction kKeyTable[] = {
-    {"2", [](DoorState& st) { MoveBy(st, "2"); }},
-    {"4", [](DoorState& st) { MoveBy(st, "4"); }},
-    {"6", [](DoorState& st) { MoveBy(st, "6"); }},
-    {"8", [](DoorState& st) { MoveBy(st, "8"); }},
+    {"2", [](DoorState& st) { MoveCursor(st, "2"); }},
+    {"4", [](DoorState& st) { MoveCursor(st, "4"); }},
+    {"6", [](DoorState& st) { MoveCursor(st, "6"); }},
+    {"8", [](DoorState& st) { MoveCursor(st, "8"); }},
     {" ", LiftOrPlace},
     {"R", Rebuild},
     {"H", InstructionsThenRebuild},
