@@ -73,7 +73,9 @@ TEST_F(PlayerFile, LoadPlayerFindsOrAddsTheCaller) {
     EXPECT_EQ(mine.GamesLeft, c.gamesLeft);
     EXPECT_EQ(fresh.st.CurrentPlayer.GamesLeft, c.gamesLeft);
     for (std::size_t i = 0; i < c.players.size(); ++i)
-      if (static_cast<int>(i) != c.number - 1) EXPECT_EQ(EncodePlayer(after[i]), EncodePlayer(c.players[i]));
+      if (static_cast<int>(i) != c.number - 1) {
+        EXPECT_EQ(EncodePlayer(after[i]), EncodePlayer(c.players[i]));
+      }
   }
 }
 

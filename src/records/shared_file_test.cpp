@@ -81,7 +81,9 @@ TEST(SharedFile, SystemErrorsBecomeDoorErrors) {
   EXPECT_EQ(ErrorOf([] { SharedFile("nodir/file", Mode::ReadWriteCreate, Access::Plain); }), 53);
   EXPECT_EQ(ErrorOf([] { SharedFile("plain/file", Mode::ReadWriteCreate, Access::Plain); }), 76);
   chmod("plain", 0444);
-  if (geteuid() != 0) EXPECT_EQ(ErrorOf([] { SharedFile("plain", Mode::ReadWrite, Access::Plain); }), 70);
+  if (geteuid() != 0) {  // root may write anyway
+    EXPECT_EQ(ErrorOf([] { SharedFile("plain", Mode::ReadWrite, Access::Plain); }), 70);
+  }
 }
 
 TEST(SharedFile, ExistsAndDelete) {
