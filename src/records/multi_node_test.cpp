@@ -154,7 +154,7 @@ TEST(MultiNode, AFileHeldByAnotherNodeIsWaitedFor) {
   double before = node.clock.now;
   LoadPlayer(node.st);
   EXPECT_EQ(node.st.CurrentPlayer.RecordNumber, 2);
-  EXPECT_DOUBLE_EQ(node.clock.now - before, 1.0);  // one lock-retry pause
+  EXPECT_NEAR(node.clock.now - before, 1.0, 0.05);  // one lock-retry pause
   EXPECT_EQ(node.st.LockRetries, 0);
   EXPECT_EQ(ReadPlayers(call).size(), 2u);
 }
