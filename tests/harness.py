@@ -199,7 +199,21 @@ class Caller:
         quiet (it throws away keys typed ahead), then presses `data`."""
         self.expect(wait_for)
         self.settle()
-        self.send(data)
+        self.send_answered(data)
+
+    def send_answered(self, data, retry_after=3.0):
+        """Sends a key and waits for the door's first answer to it. A key
+        that got no answer at all was thrown away as typed ahead (the door
+        was slow to reach its key wait) and is sent again."""
+        for _ in range(3):
+            before = len(self.raw)
+            self.send(data)
+            end = time.monotonic() + retry_after
+            while len(self.raw) == before and time.monotonic() < end:
+                if not self.pump(0.05):
+                    return
+            if len(self.raw) > before:
+                return
 
     def settle(self, quiet=0.1, timeout=5):
         """Waits until the door has sent nothing for `quiet` seconds."""
@@ -209,15 +223,10 @@ class Caller:
             if not self.pump(quiet) or len(self.raw) == before:
                 return
 
-    def press(self, data, timeout=5):
+    def press(self, data):
         """Presses a key whose answer has no text of its own to wait for (a
         cursor move): waits for the door's answer, then for quiet."""
-        before = len(self.raw)
-        self.send(data)
-        end = time.monotonic() + timeout
-        while len(self.raw) == before and time.monotonic() < end:
-            if not self.pump(0.05):
-                break
+        self.send_answered(data)
         self.settle()
 
     def play(self, keys):

@@ -48,20 +48,28 @@ class LocalConsole(unittest.TestCase):
             time.sleep(0.05)
         self.fail("the console never showed %r:\n%s" % (text, "\n".join(self.screen())))
 
+    def press(self, key, answer):
+        """Presses `key` and waits for `answer`; a key the door threw away
+        as typed ahead (it was slow to reach its key wait) is pressed again."""
+        self.tmux("send-keys", key)
+        end = time.monotonic() + 3
+        while time.monotonic() < end:
+            if any(answer in row for row in self.screen()):
+                return self.wait_for(answer)
+            time.sleep(0.05)
+        self.tmux("send-keys", key)
+        return self.wait_for(answer)
+
     def test_status_lines_and_the_sysop_keys(self):
         rows = self.wait_for("Press any key to continue...")
         self.assertIn("Baud: Local", rows[23])
         self.assertIn("User: [TEST SYSOP ********]", rows[24])
         self.assertTrue(rows[23].rstrip().endswith("Time: 98"))
-        self.tmux("send-keys", "x")
-        self.wait_for("[4] Don't Play")
-        self.tmux("send-keys", "1")
-        self.wait_for("Time Remaining: 98")
-        self.tmux("send-keys", "F2")
-        rows = self.wait_for("Time Remaining: 97")
+        self.press("x", "[4] Don't Play")
+        self.press("1", "Time Remaining: 98")
+        rows = self.press("F2", "Time Remaining: 97")
         self.assertTrue(rows[23].rstrip().endswith("Time: 97"))
-        self.tmux("send-keys", "F1")
-        rows = self.wait_for("Time Remaining: 98")
+        rows = self.press("F1", "Time Remaining: 98")
         self.assertTrue(rows[23].rstrip().endswith("Time: 98"))
         self.tmux("send-keys", "F10")
         end = time.monotonic() + 10
