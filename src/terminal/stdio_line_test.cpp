@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,6 +68,28 @@ TEST_F(StdioLineTest, TerminalIsRawForTheCallAndRestoredAfter) {
   termios after{};
   tcgetattr(pty.slave, &after);
   EXPECT_TRUE(SameSettings(before, after));
+}
+
+TEST_F(StdioLineTest, TerminalIsRestoredWhenTheProgramDiesOfASignal) {
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  for (int sig : {SIGQUIT, SIGSEGV}) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallLineSignals();
+      StdioLine line(pty.slave, pty.slave);
+      line.Open({});
+      raise(sig);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "the signal still ends it";
+    termios after{};
+    tcgetattr(pty.slave, &after);
+    EXPECT_TRUE(SameSettings(before, after)) << sig;
+  }
 }
 
 TEST_F(StdioLineTest, KeysArriveUnchangedAndNothingIsEchoed) {
