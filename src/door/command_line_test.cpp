@@ -14,6 +14,9 @@ struct CommandLineCase {
   bool setup;              // the setup program is started
   int failStep;            // StartupStep of failure 255; 0 when accepted
 };
+// Shown in test names and failures instead of the raw bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
+
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 

@@ -27,6 +27,9 @@ struct DropCase {
   std::string baud;
   std::string port;     // port opened ("" when none)
 };
+// Shown in test names and failures instead of the raw bytes.
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 
 class DropFile : public ::testing::TestWithParam<DropCase> {};
 

@@ -43,6 +43,9 @@ struct StartupCase {
   std::string dropName, dropContent;  // dropName empty: no drop file
   std::vector<std::string> lines;    // the message, from row 1
 };
+// Shown in test names and failures instead of the raw bytes.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
 
 std::vector<std::string> ConfigWith(int line, const std::string& value, int count = 13) {
   std::vector<std::string> lines = SampleConfigLines();
