@@ -1,0 +1,38 @@
+// The caller's bytes as they arrive, in bursts of any size and content: each
+// burst becomes exactly one key, and nothing is left behind or read twice.
+#include <string>
+
+#include "door/door_state.h"
+#include "fuzz_world.h"
+#include "terminal/key_input.h"
+
+namespace {
+bool IsKeyName(const std::string& key) {
+  for (const std::string* name : {&kArrowUp, &kArrowDown, &kArrowLeft, &kArrowRight, &kHome, &kEnd})
+    if (key == *name) return true;
+  return false;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FakeCall& world = World();
+  DoorState& st = world.st;
+  FuzzInput in(data, size);
+  world.line.incoming.clear();
+  while (!in.Empty()) {
+    std::string_view burst = in.Take(in.Byte() % 16 + 1);
+    if (burst.empty()) break;
+    world.line.incoming.assign(burst.begin(), burst.end());
+    st.KeyText.clear();
+    ReadRemoteKey(st);
+    if (!world.line.incoming.empty()) FuzzFail("bytes of a burst left waiting");
+    const std::string& key = st.KeyText;
+    bool lastByte = key.size() == 1 && (key[0] == burst.back() || key == "\r");
+    if (!lastByte && !(burst.size() == 3 && IsKeyName(key)))
+      FuzzFail("a burst that gave no key of its own");
+  }
+  st.KeyText.clear();
+  ReadRemoteKey(st);
+  if (!st.KeyText.empty()) FuzzFail("a key without bytes");
+  return 0;
+}
