@@ -50,7 +50,7 @@ class CallerCharset(unittest.TestCase):
         self.caller.expect(wait_for)
         self.caller.settle()
         shown = self.caller.raw
-        self.caller.send(key)
+        self.caller.send_answered(key)
         return shown
 
     def test_utf8_screens_render_in_xterm(self):

@@ -77,7 +77,7 @@ class TelnetFrontEndUtf8(unittest.TestCase):
                                "▒█    [3] Instructions      █▒",
                                "▒█    [4] Don't Play        █▒",
                                "▒█" + "▄" * 26 + "█▒"])
-        c.send("4")
+        c.send_answered("4")
         c.key("quit before you play?", "y")
         # telnetd may cut the last bytes of a call when its program ends, so
         # the end is taken from the telnet client and the activity log.
