@@ -46,3 +46,6 @@ for n in $(seq 1 52); do
 done > "$call_dir/DOOR.SYS"
 
 ./TARVOLIN "$config"
+# Give the front end a moment to pass the closing notice on: it may drop
+# what is still on its way once this script ends.
+sleep 1
