@@ -1,6 +1,8 @@
 """A person calls through a real telnet client: telnet to inetutils-telnetd,
 which runs scripts/telnet-door.sh on the caller's pty; the script writes the
-call's DOOR.SYS and starts the door on stdio."""
+call's DOOR.SYS and starts the door on stdio. A caller on a modern UTF-8
+terminal, with the door's caller's character set "UTF8", sees the main
+menu's box as xterm.js renders what the telnet client writes."""
 
 import os
 import re
@@ -12,7 +14,9 @@ import time
 import unittest
 
 import harness
+import xterm_screen
 from harness import Caller, DoorDir, config_lines
+from xterm_screen import MENU_BOX_COLUMN, render
 
 TELNETD = "/usr/sbin/telnetd"
 WRAPPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "telnet-door.sh")
@@ -29,8 +33,14 @@ class TelnetFrontEnd(unittest.TestCase):
         for tool in (TELNETD, "telnet", "socat"):
             if shutil.which(tool) is None:
                 self.skipTest("%s is not installed (scripts/install-deps.sh installs it)" % tool)
+        self.caller = None
+
+    def start(self, charset="CP437"):
+        """The door directory, the front end, and a telnet client calling it."""
         self.dir = DoorDir()
-        self.dir.write("TARVOLIN.CFG", config_lines(games=3))
+        cfg = config_lines(games=3)
+        cfg[11] = charset
+        self.dir.write("TARVOLIN.CFG", cfg)
         os.symlink(harness.DOOR, os.path.join(self.dir.path, "TARVOLIN"))
         shutil.copy(WRAPPER, os.path.join(self.dir.path, "telnet-door.sh"))
         port = free_port()
@@ -53,12 +63,15 @@ class TelnetFrontEnd(unittest.TestCase):
         self.caller = Caller(client, master)
 
     def tearDown(self):
+        if self.caller is None:
+            return
         self.caller.close()
         os.killpg(self.server.pid, signal.SIGKILL)
         self.server.wait()
         self.dir.cleanup()
 
     def test_call_through_telnetd(self):
+        self.start()
         c = self.caller
         c.key("Your name: ", "Net Caller\r")
         c.key("Press any key to continue...", "x")
@@ -71,6 +84,27 @@ class TelnetFrontEnd(unittest.TestCase):
                               r"OUT: \d\d:\d\d Quit Before Playing\r\n$")
         leftovers = [f for f in os.listdir(self.dir.path) if f.startswith("NODE")]
         self.assertEqual(leftovers, [], "the call's configuration copy is removed")
+
+    def test_menu_box_arrives_in_utf8(self):
+        xterm_screen.ensure_xterm()
+        self.start("UTF8")
+        c = self.caller
+        c.key("Your name: ", "Net Caller\r")
+        c.key("Press any key to continue...", "x")
+        c.expect("[4] Don't Play")
+        c.settle()
+        menu = render(c.raw)
+        box = [menu[row][MENU_BOX_COLUMN - 1:MENU_BOX_COLUMN + 29] for row in range(9, 15)]
+        self.assertEqual(box, ["▒█" + "▀" * 26 + "█▒",
+                               "▒█    [1] Play Tarvolin     █▒",
+                               "▒█    [2] Score Card        █▒",
+                               "▒█    [3] Instructions      █▒",
+                               "▒█    [4] Don't Play        █▒",
+                               "▒█" + "▄" * 26 + "█▒"])
+        c.send_answered("4")
+        c.key("quit before you play?", "y")
+        c.expect("Connection closed")
+        self.assertIn("Quit Before Playing", self.dir.read("TARVOLIN.LOG").decode("latin-1"))
 
 
 if __name__ == "__main__":
