@@ -61,7 +61,7 @@ void RankLine(DoorState& st, Bulletins& b, int rank, ByteView record) {
   b.EndLine();
 }
 
-Bulletins Compose(DoorState& st, ByteView playerFile) {
+Bulletins Compose(DoorState& st, const std::vector<Bytes>& topPlayers) {
   const std::string blocks(78, '\xDF'), doubles(78, '\xCD');
   Bulletins b;
   b.ansi += kEsc + "[2J" + kCrLf;
@@ -76,9 +76,9 @@ Bulletins Compose(DoorState& st, ByteView playerFile) {
   b.Line("0;36", "Rank       Players               Total     Today    Last    Days ");
   b.Line("0;36", " ##         Name                 Score     Score   Played  Played");
   b.Line("0;32", doubles);
-  std::vector<int> ranked = RankByMonthScore(playerFile);
-  for (int r = 1; r <= kTopPlayers && r <= static_cast<int>(ranked.size()); ++r)
-    RankLine(st, b, r, PlayerBytes(playerFile, ranked[static_cast<std::size_t>(r - 1)]));
+  int rank = 0;
+  for (const Bytes& record : topPlayers)
+    if (!record.empty()) RankLine(st, b, ++rank, record);
   b.Line("0;32", blocks);
   b.ansi += kEsc + "[0m" + kCrLf;
   return b;
@@ -88,8 +88,8 @@ Bulletins Compose(DoorState& st, ByteView playerFile) {
 // same bulletin at the same moment cannot interleave with this one.
 void WriteBulletin(DoorState& st, const std::string& path, const std::string& text) {
   FileGroup(st, [&] {
-    SharedFile file(path, SharedFile::Mode::Truncate, AccessFor(st, Access::Exclusive));
-    file.Append(text);
+    SharedFile file(path, SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
+    file.Replace(text);
     file.Close();
   });
 }
@@ -99,8 +99,17 @@ void WriteBulletin(DoorState& st, const std::string& path, const std::string& te
 void WriteBulletins(DoorState& st) {
   if (st.Config.AnsiBulletinFile.empty() || st.Config.AsciiBulletinFile.empty()) return;
   if (auto current = ChampionFromFile(ReadChampionFile(st))) st.Champion = *current;
-  Bytes playerFile = ReadPlayerFile(st);
-  Bulletins b = Compose(st, playerFile);
+  // The top ten only: the file is read once, in pieces, and only their
+  // records are read again.
+  std::vector<Bytes> top;
+  FileGroup(st, [&] {
+    top.clear();
+    auto dat = OpenPlayerFileToRead(st);
+    if (!dat) return;
+    Ranking ranking(*dat);
+    top = RankedRecords(*dat, ranking, 1, kTopPlayers);
+  });
+  Bulletins b = Compose(st, top);
   WriteBulletin(st, st.Config.AnsiBulletinFile, b.ansi);
   WriteBulletin(st, st.Config.AsciiBulletinFile, b.plain);
 }

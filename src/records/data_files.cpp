@@ -1,6 +1,7 @@
 #include "records/data_files.h"
 
 #include <algorithm>
+#include <array>
 
 #include "door/call_end.h"
 #include "door/door_state.h"
@@ -10,6 +11,11 @@
 
 namespace {
 constexpr int kFileNotFound = 53;
+// Records read or rewritten at a time: about 64 KiB.
+constexpr std::size_t kRecordsPerPiece = 310;
+// Ranks put in order at the first ask: a page of the score card, the
+// bulletins' top ten.
+constexpr int kFirstRanks = 10;
 
 // The whole file opened Shared; a missing file reads as empty.
 Bytes ReadWholeShared(DoorState& st, const std::string& path) {
@@ -23,6 +29,36 @@ Bytes ReadWholeShared(DoorState& st, const std::string& path) {
     throw;
   }
 }
+
+// The whole records of the player file, a piece of kRecordsPerPiece at a
+// time, through one buffer that is never cleared (each read fills it). The
+// buffer lives on the stack: its pages stay mapped from one scan to the
+// next, where a fresh heap block of this size would be mapped anew.
+class PlayerPieces {
+ public:
+  explicit PlayerPieces(const SharedFile& file)
+      : file_(file), count_(PlayerCount(static_cast<std::size_t>(file.Size()))) {}
+  // The next piece; false after the last. A file cut short meanwhile ends
+  // at its last whole record.
+  bool Next(std::span<std::uint8_t>& piece) {
+    first_ = next_;
+    if (first_ > count_) return false;
+    std::size_t records = std::min(static_cast<std::size_t>(count_ - first_ + 1), kRecordsPerPiece);
+    std::size_t got = file_.ReadInto(PlayerOffset(first_), {buffer_.data(), records * kPlayerRecordSize});
+    records = static_cast<std::size_t>(PlayerCount(got));
+    piece = {buffer_.data(), records * kPlayerRecordSize};
+    next_ = records == 0 ? count_ + 1 : first_ + static_cast<int>(records);
+    return records > 0;
+  }
+  // The number of the first record of the current piece.
+  int First() const { return first_; }
+
+ private:
+  const SharedFile& file_;
+  int count_;
+  std::array<std::uint8_t, kRecordsPerPiece * kPlayerRecordSize> buffer_;
+  int first_ = 0, next_ = 1;
+};
 }  // namespace
 
 std::string PlayerFilePath(const DoorState& st) { return DoorFile(st, ".DAT"); }
@@ -36,32 +72,73 @@ void FileGroup(DoorState& st, const std::function<void()>& accesses) {
   st.LockRetries = 0;
 }
 
-Bytes ReadPlayerFile(DoorState& st) {
-  Bytes bytes;
-  FileGroup(st, [&] { bytes = ReadWholeShared(st, PlayerFilePath(st)); });
-  return bytes;
-}
-
 Bytes ReadChampionFile(DoorState& st) {
   Bytes bytes;
   FileGroup(st, [&] { bytes = ReadWholeShared(st, ChampionFilePath(st)); });
   return bytes;
 }
 
-std::vector<int> RankByMonthScore(ByteView playerFile) {
-  int count = PlayerCount(playerFile.size());
-  struct Entry {
-    int number;
-    std::int32_t score;
-  };
-  std::vector<Entry> table;
-  table.reserve(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n) table.push_back({n, StoredMonthScore(PlayerBytes(playerFile, n))});
-  std::stable_sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
-  std::vector<int> ranked;
-  ranked.reserve(table.size());
-  for (const Entry& e : table) ranked.push_back(e.number);
-  return ranked;
+void ScanPlayers(const SharedFile& playerFile, const std::function<bool(int, ByteView)>& visit) {
+  PlayerPieces pieces(playerFile);
+  for (std::span<std::uint8_t> piece; pieces.Next(piece);)
+    for (int i = 1; i <= PlayerCount(piece.size()); ++i)
+      if (!visit(pieces.First() + i - 1, MutablePlayerBytes(piece, i))) return;
+}
+
+void RewritePlayers(SharedFile& playerFile, const std::function<void(int, std::span<std::uint8_t>)>& change) {
+  PlayerPieces pieces(playerFile);
+  for (std::span<std::uint8_t> piece; pieces.Next(piece);) {
+    for (int i = 1; i <= PlayerCount(piece.size()); ++i) change(pieces.First() + i - 1, MutablePlayerBytes(piece, i));
+    playerFile.WriteAt(PlayerOffset(pieces.First()), piece);
+  }
+}
+
+Bytes ReadPlayerBytes(const SharedFile& playerFile, int number) {
+  Bytes bytes = playerFile.ReadAt(PlayerOffset(number), kPlayerRecordSize);
+  if (bytes.size() < kPlayerRecordSize) bytes.clear();
+  return bytes;
+}
+
+std::unique_ptr<SharedFile> OpenPlayerFileToRead(DoorState& st) {
+  try {
+    return std::make_unique<SharedFile>(PlayerFilePath(st), SharedFile::Mode::Read, AccessFor(st, Access::Shared));
+  } catch (const DoorError& e) {
+    if (e.Number() == kFileNotFound) return nullptr;
+    throw;
+  }
+}
+
+Ranking::Ranking(const SharedFile& playerFile) {
+  table_.reserve(static_cast<std::size_t>(PlayerCount(static_cast<std::size_t>(playerFile.Size()))));
+  ScanPlayers(playerFile, [&](int number, ByteView record) {
+    table_.push_back({StoredMonthScore(record), number});
+    return true;
+  });
+}
+
+int Ranking::RecordAt(int rank) {
+  if (rank > ordered_) {
+    // Higher score first; among equal scores the lower record number.
+    auto before = [](const Entry& a, const Entry& b) {
+      return a.score != b.score ? a.score > b.score : a.number < b.number;
+    };
+    auto from = table_.begin() + ordered_;
+    if (ordered_ == 0 && rank <= kFirstRanks && Count() > kFirstRanks) {
+      std::partial_sort(from, table_.begin() + kFirstRanks, table_.end(), before);
+      ordered_ = kFirstRanks;
+    } else {
+      std::sort(from, table_.end(), before);
+      ordered_ = Count();
+    }
+  }
+  return table_.at(static_cast<std::size_t>(rank - 1)).number;
+}
+
+std::vector<Bytes> RankedRecords(const SharedFile& playerFile, Ranking& ranking, int first, int count) {
+  std::vector<Bytes> records;
+  for (int rank = first; rank < first + count && rank <= ranking.Count(); ++rank)
+    records.push_back(ReadPlayerBytes(playerFile, ranking.RecordAt(rank)));
+  return records;
 }
 
 std::string TodayText(DoorState& st) { return st.io.clock.DateText(); }

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,14 +24,48 @@ Access AccessFor(const DoorState& st, Access kind);
 // again once the group has closed its files.
 void FileGroup(DoorState& st, const std::function<void()>& accesses);
 
-// The whole player file, read in one go (opened Shared); empty if missing.
-Bytes ReadPlayerFile(DoorState& st);
 // The whole champion file, read in one go (opened Shared); empty if missing.
 Bytes ReadChampionFile(DoorState& st);
 
-// Record numbers of the player file ranked by MonthScore, highest first;
-// equal scores keep record order.
-std::vector<int> RankByMonthScore(ByteView playerFile);
+// Calls `visit` with the number and bytes of each whole record of the open
+// player file, in order, reading about 64 KiB at a time, so that a file of
+// any length passes through a small buffer; stops when `visit` says false.
+void ScanPlayers(const SharedFile& playerFile, const std::function<bool(int, ByteView)>& visit);
+// Lets `change` alter each whole record in place and writes the records
+// back piece by piece; a cut-off record at the end stays as it was.
+void RewritePlayers(SharedFile& playerFile, const std::function<void(int, std::span<std::uint8_t>)>& change);
+// The bytes of record `number` of the open player file; empty when the
+// file holds no such whole record.
+Bytes ReadPlayerBytes(const SharedFile& playerFile, int number);
+// The player file opened for reading (Shared in multi-node operation), or
+// none when there is no player file.
+std::unique_ptr<SharedFile> OpenPlayerFileToRead(DoorState& st);
+
+// This month's ranking by MonthScore, highest first, equal scores in record
+// order: the table of (record number, score) pairs from one pass over the
+// player file. Ranks are put in order only as far as they are asked for, so
+// the first page of a long list, or the top ten, costs no whole sort.
+class Ranking {
+ public:
+  Ranking() = default;
+  explicit Ranking(const SharedFile& playerFile);
+  int Count() const { return static_cast<int>(table_.size()); }
+  // The record number at `rank` (1 to Count()).
+  int RecordAt(int rank);
+
+ private:
+  struct Entry {
+    std::int32_t score;
+    int number;
+  };
+  std::vector<Entry> table_;
+  int ordered_ = 0;  // ranks 1 to ordered_ are in place
+};
+
+// The records of ranks `first` to `first` + `count` - 1 (those that exist)
+// read again from the open player file, in rank order; a record that is no
+// longer in the file is left empty.
+std::vector<Bytes> RankedRecords(const SharedFile& playerFile, Ranking& ranking, int first, int count);
 
 // Today's date text MM-DD-YYYY.
 std::string TodayText(DoorState& st);

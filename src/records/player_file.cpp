@@ -10,12 +10,15 @@ namespace {
 // A record number below 1: no record has been loaded to write back.
 constexpr int kBadRecordNumber = 63;
 
-// Number of the first record whose name is `key`, or 0.
-int FindPlayer(ByteView file, std::string_view key) {
-  int count = PlayerCount(file.size());
-  for (int n = 1; n <= count; ++n)
-    if (PlayerNameIs(PlayerBytes(file, n), key)) return n;
-  return 0;
+// Number of the first record of the open player file whose name is `key`,
+// or 0.
+int FindPlayer(const SharedFile& dat, std::string_view key) {
+  int found = 0;
+  ScanPlayers(dat, [&](int number, ByteView record) {
+    if (PlayerNameIs(record, key)) found = number;
+    return found == 0;
+  });
+  return found;
 }
 
 // The caller's allowance for today and the record as this call begins;
@@ -53,10 +56,9 @@ PlayerRecord BeginCall(DoorState& st, PlayerRecord rec, int number, bool found, 
 // when found and written back.
 bool LoadKnownPlayer(DoorState& st, std::string_view key, const std::string& today) {
   SharedFile dat(PlayerFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Shared));
-  Bytes file = dat.ReadAll();
-  int number = FindPlayer(file, key);
+  int number = FindPlayer(dat, key);
   if (number == 0) return false;
-  PlayerRecord rec = BeginCall(st, DecodePlayer(PlayerBytes(file, number)), number, true, today);
+  PlayerRecord rec = BeginCall(st, DecodePlayer(ReadPlayerBytes(dat, number)), number, true, today);
   dat.WriteAt(PlayerOffset(number), EncodePlayer(rec));
   dat.Close();
   return true;
@@ -67,11 +69,10 @@ bool LoadKnownPlayer(DoorState& st, std::string_view key, const std::string& tod
 // record number (and a node that added this very name meanwhile is found).
 void AddOrLoadPlayer(DoorState& st, std::string_view key, const std::string& today) {
   SharedFile dat(PlayerFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
-  Bytes file = dat.ReadAll();
-  int number = FindPlayer(file, key);
+  int number = FindPlayer(dat, key);
   bool found = number > 0;
-  PlayerRecord rec = found ? DecodePlayer(PlayerBytes(file, number)) : NewPlayerRecord(st.UserName, st.GamesPerDay);
-  if (!found) number = PlayerCount(file.size()) + 1;
+  PlayerRecord rec = found ? DecodePlayer(ReadPlayerBytes(dat, number)) : NewPlayerRecord(st.UserName, st.GamesPerDay);
+  if (!found) number = PlayerCount(static_cast<std::size_t>(dat.Size())) + 1;
   rec = BeginCall(st, rec, number, found, today);
   dat.WriteAt(PlayerOffset(number), EncodePlayer(rec));
   dat.Close();
@@ -99,7 +100,11 @@ void LoadPlayer(DoorState& st) {
   st.TodayNumber = DayOfDate(today);
   const std::string key(NameKey(st.UserName));
   FileGroup(st, [&] {
-    if (!LoadKnownPlayer(st, key, today)) AddOrLoadPlayer(st, key, today);
+    // Among several nodes a known caller is found under a shared lock, so
+    // that only a new player's first call holds the file exclusively; a
+    // single node finds or adds the caller in one pass.
+    if (st.MultiNode && LoadKnownPlayer(st, key, today)) return;
+    AddOrLoadPlayer(st, key, today);
   });
 }
 

@@ -28,24 +28,50 @@ ChampionRecord ChampionOf(const SharedFile& chp) {
 // The first day of today's month as MM-01-YYYY.
 std::string FirstOfMonth(const std::string& today) { return today.substr(0, 2) + "-01-" + today.substr(6, 4); }
 
-// Raises the all-time best from the player file: a higher MonthScore takes
-// the title, an equal one leaves it with the earlier holder.
-void RaiseBest(ChampionRecord& champ, ByteView file) {
-  int count = PlayerCount(file.size());
-  for (int n = 1; n <= count; ++n) {
-    ByteView rec = PlayerBytes(file, n);
-    std::int32_t score = StoredMonthScore(rec);
-    if (score > champ.BestScore) {
-      champ.BestName = DecodePlayer(rec).PlayerName;
-      champ.BestScore = score;
+// What the roll-over needs to know of the month's scores, gathered in one
+// pass over the records in order.
+struct ScoreTally {
+  int count = 0;
+  std::int32_t top = 0;   // the highest MonthScore
+  int topNumber = 0;      // the first record that holds it (0: no records)
+  // The crowning with the tie rule: a running best from 0; an equal score
+  // marks a tie and drops the best record.
+  std::int32_t tieBest = 0;
+  int tieBestNumber = 0;
+  bool tied = false;
+
+  void Add(int number, std::int32_t score) {
+    if (++count == 1 || score > top) {
+      top = score;
+      topNumber = number;
+    }
+    if (score > tieBest) {
+      tieBest = score;
+      tieBestNumber = number;
+      tied = false;
+    } else if (score == tieBest) {
+      tied = true;
+      tieBestNumber = 0;
     }
   }
+};
+
+// The record `number` of the open player file.
+PlayerRecord RecordOf(const SharedFile& dat, int number) { return DecodePlayer(ReadPlayerBytes(dat, number)); }
+
+// Raises the all-time best from the month's scores: a higher MonthScore
+// takes the title (the first record holding it), an equal one leaves it
+// with the earlier holder.
+void RaiseBest(ChampionRecord& champ, const SharedFile& dat, const ScoreTally& tally) {
+  if (tally.count == 0 || tally.top <= champ.BestScore) return;
+  champ.BestName = RecordOf(dat, tally.topNumber).PlayerName;
+  champ.BestScore = tally.top;
 }
 
 // Crowns record `number` of the file, or "Nobody" with 0 when there is no
 // record to crown (a month without a single call), so that the month is
 // settled and not crowned again from the new month's first records.
-void Crown(ChampionRecord& champ, ByteView file, int number, const std::string& today) {
+void Crown(ChampionRecord& champ, const SharedFile& dat, int number, const std::string& today) {
   champ.ChampDate = today;
   if (number == 0) {
     champ.ChampName = "Nobody";
@@ -53,7 +79,7 @@ void Crown(ChampionRecord& champ, ByteView file, int number, const std::string& 
     champ.ChampSpare = 0;
     return;
   }
-  PlayerRecord best = DecodePlayer(PlayerBytes(file, number));
+  PlayerRecord best = RecordOf(dat, number);
   champ.ChampName = best.PlayerName;
   champ.ChampScore = best.MonthScore;
   champ.ChampSpare = best.SpareA;
@@ -61,37 +87,13 @@ void Crown(ChampionRecord& champ, ByteView file, int number, const std::string& 
 
 // The month's champion with the tie rule: the one player with the highest
 // score, or "Players Tied" when two or more share it (or nobody scored).
-void CrownWithTieRule(ChampionRecord& champ, ByteView file, const std::string& today) {
-  std::int32_t best = 0;
-  int bestNumber = 0;
-  bool tied = false;
-  int count = PlayerCount(file.size());
-  for (int n = 1; n <= count; ++n) {
-    std::int32_t score = StoredMonthScore(PlayerBytes(file, n));
-    if (score > best) {
-      best = score;
-      bestNumber = n;
-      tied = false;
-    } else if (score == best) {
-      tied = true;
-      bestNumber = 0;
-    }
-  }
-  if (!tied) return Crown(champ, file, bestNumber, today);
+void CrownWithTieRule(ChampionRecord& champ, const SharedFile& dat, const ScoreTally& tally,
+                      const std::string& today) {
+  if (!tally.tied) return Crown(champ, dat, tally.tieBestNumber, today);
   champ.ChampName = "Players Tied";
-  champ.ChampScore = best;
+  champ.ChampScore = tally.tieBest;
   champ.ChampDate = today;
   champ.ChampSpare = 0;
-}
-
-// The month's champion without a tie rule: the first record with the
-// highest score.
-void CrownFirstBest(ChampionRecord& champ, ByteView file, const std::string& today) {
-  int count = PlayerCount(file.size());
-  int bestNumber = count > 0 ? 1 : 0;
-  for (int n = 2; n <= count; ++n)
-    if (StoredMonthScore(PlayerBytes(file, n)) > StoredMonthScore(PlayerBytes(file, bestNumber))) bestNumber = n;
-  Crown(champ, file, bestNumber, today);
 }
 
 // Step A's work under the exclusive opens; false when today's was done.
@@ -101,19 +103,20 @@ bool NewDayWork(DoorState& st, const std::string& today) {
   st.Champion = ChampionOf(chp);
   if (st.Champion.MaintDayA == st.TodayNumber) return false;
 
-  Bytes file = dat.ReadAll();
-  int count = PlayerCount(file.size());
-  for (int n = 1; n <= count; ++n) StoreGamesLeft(MutablePlayerBytes(file, n), 0);
   // Only whole records are written; a cut-off tail stays as it was.
-  if (count > 0) dat.WriteAt(0, Bytes(file.begin(), file.begin() + PlayerOffset(count + 1)));
+  ScoreTally tally;
+  RewritePlayers(dat, [&](int number, std::span<std::uint8_t> record) {
+    StoreGamesLeft(record, 0);
+    tally.Add(number, StoredMonthScore(record));
+  });
   st.Champion.MaintDayA = static_cast<std::int16_t>(st.TodayNumber);
   chp.WriteAt(0, EncodeChampion(st.Champion));
 
   if (MonthOfDate(today) != MonthOfDate(st.Champion.ChampDate)) {
     // The month's last scores reach the all-time best here, before the
     // file that holds them is gone.
-    RaiseBest(st.Champion, file);
-    CrownWithTieRule(st.Champion, file, today);
+    RaiseBest(st.Champion, dat, tally);
+    CrownWithTieRule(st.Champion, dat, tally, today);
     chp.WriteAt(0, EncodeChampion(st.Champion));
     DeleteFile(PlayerFilePath(st));
   }
@@ -132,13 +135,18 @@ bool BestWork(DoorState& st, const std::string& today) {
   st.Champion = ChampionOf(chp);
   if (st.Champion.MaintDayB == st.TodayNumber) return false;
 
-  Bytes file = dat.ReadAll();
-  RaiseBest(st.Champion, file);
+  ScoreTally tally;
+  ScanPlayers(dat, [&](int number, ByteView record) {
+    tally.Add(number, StoredMonthScore(record));
+    return true;
+  });
+  RaiseBest(st.Champion, dat, tally);
   st.Champion.MaintDayB = static_cast<std::int16_t>(st.TodayNumber);
   chp.WriteAt(0, EncodeChampion(st.Champion));
 
   if (MonthOfDate(today) != MonthOfDate(st.Champion.ChampDate)) {
-    CrownFirstBest(st.Champion, file, today);
+    // No tie rule here: the first record with the highest score.
+    Crown(st.Champion, dat, tally.topNumber, today);
     chp.WriteAt(0, EncodeChampion(st.Champion));
     DeleteFile(PlayerFilePath(st));
   }

@@ -71,6 +71,16 @@ void ShowRank(DoorState& st, int row, int rank, ByteView record) {
   Then(st, RightAligned(std::to_string(rec.GamesPlayed), 7), 14);
 }
 
+// The records of the page starting at rank `first`, as they are now.
+std::vector<Bytes> ReadPage(DoorState& st, Ranking& ranking, int first) {
+  std::vector<Bytes> page;
+  FileGroup(st, [&] {
+    auto dat = OpenPlayerFileToRead(st);
+    page = dat ? RankedRecords(*dat, ranking, first, kRowsPerPage) : std::vector<Bytes>();
+  });
+  return page;
+}
+
 void BlankPrompt(DoorState& st) { Put(st, std::string(kPromptWidth, ' '), kPromptRow, kPromptCol, -1); }
 
 // The pause after a full page; false when the caller aborts the listing.
@@ -92,19 +102,25 @@ bool PageBreak(DoorState& st) {
 void ShowScoreCard(DoorState& st, bool saveFirst) {
   DrawHeader(st);
   if (saveFirst) SavePlayer(st);
-  // Read whole and closed at once: the file is not held while the caller
-  // looks at the card, so other nodes never wait on a reader.
-  Bytes file = ReadPlayerFile(st);
-  std::vector<int> ranked = RankByMonthScore(file);
-  const int count = static_cast<int>(ranked.size());
-  int onPage = 0;
-  for (int rank = 1; rank <= count; ++rank) {
-    ShowRank(st, kFirstListRow + onPage++, rank, PlayerBytes(file, ranked[static_cast<std::size_t>(rank - 1)]));
+  // The ranking is made in one pass and the file closed at once, so it is
+  // not held while the caller looks at the card; each page's records are
+  // read again by number as the page is shown.
+  Ranking ranking;
+  std::vector<Bytes> page;
+  int count = 0;
+  FileGroup(st, [&] {
+    auto dat = OpenPlayerFileToRead(st);
+    ranking = dat ? Ranking(*dat) : Ranking();
+    count = ranking.Count();
+    page = dat ? RankedRecords(*dat, ranking, 1, kRowsPerPage) : std::vector<Bytes>();
+  });
+  for (int first = 1; first <= count; first += kRowsPerPage) {
+    if (first > 1) page = ReadPage(st, ranking, first);
+    int row = kFirstListRow;
+    for (std::size_t i = 0; i < page.size(); ++i)
+      if (!page[i].empty()) ShowRank(st, row++, first + static_cast<int>(i), page[i]);
     // Every full page pauses, so no rank is written past the list area.
-    if (onPage == kRowsPerPage && rank < count) {
-      if (!PageBreak(st)) return;
-      onPage = 0;
-    }
+    if (first + kRowsPerPage <= count && !PageBreak(st)) return;
   }
   Put(st, "Press any key to continue...", kPromptRow, kPromptCol, 15);
   GetKey(st, 1);

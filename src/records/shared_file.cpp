@@ -104,23 +104,27 @@ std::int64_t SharedFile::Size() const {
 
 std::vector<std::uint8_t> SharedFile::ReadAt(std::int64_t offset, std::size_t length) const {
   std::vector<std::uint8_t> bytes(length);
+  bytes.resize(ReadInto(offset, bytes));
+  return bytes;
+}
+
+std::size_t SharedFile::ReadInto(std::int64_t offset, std::span<std::uint8_t> into) const {
   std::size_t got = 0;
-  while (got < length) {
-    ssize_t n = ::pread(fd_, bytes.data() + got, length - got, offset + static_cast<std::int64_t>(got));
+  while (got < into.size()) {
+    ssize_t n = ::pread(fd_, into.data() + got, into.size() - got, offset + static_cast<std::int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowSystemError(errno, path_);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  bytes.resize(got);
-  return bytes;
+  return got;
 }
 
 std::vector<std::uint8_t> SharedFile::ReadAll() const {
   return ReadAt(0, static_cast<std::size_t>(Size()));
 }
 
-void SharedFile::WriteAt(std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
+void SharedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
@@ -128,6 +132,11 @@ void SharedFile::WriteAt(std::int64_t offset, const std::vector<std::uint8_t>& b
     if (n < 0) ThrowSystemError(errno, path_);
     done += static_cast<std::size_t>(n);
   }
+}
+
+void SharedFile::Replace(const std::string& bytes) {
+  WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) ThrowSystemError(errno, path_);
 }
 
 void SharedFile::Append(const std::string& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,19 @@ class SharedFile {
   std::int64_t Size() const;
   // Reads exactly `length` bytes at `offset` (fewer only at the end).
   std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t length) const;
+  // Reads into `into` from `offset` until it is full or the file ends; the
+  // number of bytes read.
+  std::size_t ReadInto(std::int64_t offset, std::span<std::uint8_t> into) const;
   // Reads the whole file.
   std::vector<std::uint8_t> ReadAll() const;
   // Writes all bytes at `offset`.
-  void WriteAt(std::int64_t offset, const std::vector<std::uint8_t>& bytes);
+  void WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
+  void WriteAt(std::int64_t offset, const std::vector<std::uint8_t>& bytes) { WriteAt(offset, std::span(bytes)); }
+  // Makes the file hold exactly `bytes`: one write over the old contents
+  // from the start, then the file cut to that length. Unlike emptying the
+  // file first, this neither frees its blocks nor makes the file system
+  // write the new contents out at once.
+  void Replace(const std::string& bytes);
   // Appends all bytes in one write.
   void Append(const std::string& bytes);
   // Flushes and closes; errors throw (the destructor closes quietly).
