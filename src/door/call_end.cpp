@@ -14,6 +14,7 @@ struct ErrnoMapping {
 constexpr ErrnoMapping kErrnoTable[] = {
     {ENOENT, 53}, {EACCES, 70}, {EPERM, 70},   {EAGAIN, 70}, {EBUSY, 70},
     {ENAMETOOLONG, 64}, {EINVAL, 64}, {EISDIR, 64}, {ENOTDIR, 76}, {ELOOP, 76},
+    {ENOSPC, 61}, {EFBIG, 61}, {EDQUOT, 61},  // disk full, or the file-size limit reached
 };
 }  // namespace
 

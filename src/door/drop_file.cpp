@@ -106,6 +106,16 @@ FormatReader SelectFormat(const std::string& dropFileName) {
   return nullptr;
 }
 
+// The text with every control code (0-31 and 127) replaced by "?": the
+// caller's name is shown to other callers in the standings and bulletins,
+// and it and the speed are written to the log, where a stray escape would
+// act instead of showing.
+std::string WithoutControlCodes(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
 // The drop file's path: as configured, or, when no file has that exact
 // name, a file of its directory whose name differs only in letter case
 // (Linux BBS packages often write door.sys or door32.sys).
@@ -140,9 +150,9 @@ void ReadDropFile(DoorState& st) {
   reader(st, lines, caller);
   st.GraphicsMode = caller.graphics;
   st.LocalMode = caller.local;
-  st.BaudText = caller.local ? "Local" : caller.baud;
+  st.BaudText = caller.local ? "Local" : WithoutControlCodes(caller.baud);
   st.InheritedLine = caller.local ? "" : caller.inheritedLine;
-  st.UserName = UpperCase(StripBlanks(caller.name));
+  st.UserName = WithoutControlCodes(UpperCase(StripBlanks(caller.name)));
   if (!st.LocalMode) OpenSerialPort(st);
 }
 

@@ -87,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"door32.sys", DropText(10, {{1, "1"}, {2, "4"}, {3, "38400"}, {6, "Dora"}, {9, "5"}, {10, "0"}}),
                  "DORA", 295, 0, false, "38400", "fd:4:serial"},
         DropCase{"DOOR32.SYS", DropText(10, {{1, "0"}, {2, "0"}, {6, "Dora"}, {9, "5"}, {10, "2"}}), "DORA", 295, 1,
-                 true, "Local", ""}));
+                 true, "Local", ""},
+        // Control codes in a name or speed become "?" (blanks at the ends still go).
+        DropCase{"DOOR.SYS", DoorSys("COM0:", "", " \x1b[2Jeve\x07\t\x7f\x01 ", "10", "GR"), "?[2JEVE????", 595, 1,
+                 true, "Local", ""},
+        DropCase{"DOOR.SYS", DoorSys("COM1:", "\x1b[31m2400\t", "eve", "10", "GR"), "EVE", 595, 1, false,
+                 "?[31m2400?", "2"},
+        DropCase{"DORINFO1.DEF", DropText(13, {{4, "COM0"}, {7, "\x1b[5m"}, {8, std::string("x\0y", 3)}}),
+                 "?[5M X?Y", -5, 1, true, "Local", ""}));
 
 // Runs ReadDropFile and returns the StartupStep of its failure (0: none).
 int FailureStep(FakeCall& call, const std::string& name, const std::string& content,

@@ -2,6 +2,7 @@
 // sysop's console, caller's line, idling, program start) and runs the call.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ struct SysopScreen {
 
 int main(int argc, char** argv) {
   InstallLineSignals();
+  // Under the BBS's file-size limit a write past it must fail like a full
+  // disk (reported, files left whole) instead of killing the door mid-write.
+  std::signal(SIGXFSZ, SIG_IGN);
   SystemClock clock;
   SysopScreen sysop;
   LocalConsole console(sysop.keys, &sysop.renderer);
