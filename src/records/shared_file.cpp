@@ -69,7 +69,8 @@ bool StillNamed(int fd, const std::string& path) {
 
 }  // namespace
 
-SharedFile::SharedFile(const std::string& path, Mode mode, Access access) : path_(path) {
+SharedFile::SharedFile(const std::string& path, Mode mode, Access access)
+    : path_(path), othersMayWrite_(access == Access::Shared) {
   for (int attempt = 1;; ++attempt) {
     fd_ = ::open(path.c_str(), OpenFlags(mode, access) | O_CLOEXEC, 0666);
     if (fd_ < 0) ThrowSystemError(errno, path);
@@ -125,31 +126,51 @@ std::vector<std::uint8_t> SharedFile::ReadAll() const {
 }
 
 void SharedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  const std::int64_t sizeBefore = Size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowSystemError(errno, path_);
+    if (n < 0) {
+      int error = errno;
+      UndoGrowth(sizeBefore);
+      ThrowSystemError(error, path_);
+    }
     done += static_cast<std::size_t>(n);
   }
 }
 
 void SharedFile::Replace(const std::string& bytes) {
   WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) ThrowSystemError(errno, path_);
+  // Cut only a longer file: cutting costs the file system a truncation
+  // even when the length stays.
+  if (Size() > static_cast<std::int64_t>(bytes.size()) && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0)
+    ThrowSystemError(errno, path_);
 }
 
 void SharedFile::Append(const std::string& bytes) {
   // One write() with O_APPEND puts the whole text at the end at once, so
   // entries of different nodes never interleave; only a full disk would
   // leave a remainder, and writing that reports the error.
+  const std::int64_t sizeBefore = Size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowSystemError(errno, path_);
+    if (n < 0) {
+      int error = errno;
+      UndoGrowth(sizeBefore);
+      ThrowSystemError(error, path_);
+    }
     done += static_cast<std::size_t>(n);
   }
+}
+
+void SharedFile::UndoGrowth(std::int64_t sizeBefore) noexcept {
+  struct stat info {};
+  if (othersMayWrite_ || fstat(fd_, &info) != 0 || info.st_size <= sizeBefore) return;
+  int cut = ::ftruncate(fd_, static_cast<off_t>(sizeBefore));
+  (void)cut;  // should even this fail, the write's own error is the one reported
 }
 
 void SharedFile::Close() {

@@ -32,7 +32,9 @@ class SharedFile {
   std::size_t ReadInto(std::int64_t offset, std::span<std::uint8_t> into) const;
   // Reads the whole file.
   std::vector<std::uint8_t> ReadAll() const;
-  // Writes all bytes at `offset`.
+  // Writes all bytes at `offset`. A write that fails after the file grew (a
+  // full disk, the file-size limit) takes the growth back, unless other
+  // nodes may be writing the file too, so no file keeps part of a record.
   void WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
   void WriteAt(std::int64_t offset, const std::vector<std::uint8_t>& bytes) { WriteAt(offset, std::span(bytes)); }
   // Makes the file hold exactly `bytes`: one write over the old contents
@@ -40,14 +42,20 @@ class SharedFile {
   // file first, this neither frees its blocks nor makes the file system
   // write the new contents out at once.
   void Replace(const std::string& bytes);
-  // Appends all bytes in one write.
+  // Appends all bytes in one write; a failure takes back what it added, as
+  // WriteAt does.
   void Append(const std::string& bytes);
   // Flushes and closes; errors throw (the destructor closes quietly).
   void Close();
 
  private:
+  // Cuts the file back to `sizeBefore` after a failed write, where no other
+  // node may have written meanwhile.
+  void UndoGrowth(std::int64_t sizeBefore) noexcept;
+
   std::string path_;
   int fd_ = -1;
+  bool othersMayWrite_ = false;
 };
 
 // True when the file exists.
