@@ -19,7 +19,7 @@ struct Bulletins {
   std::string ansi, plain;
 
   void Piece(const std::string& colour, const std::string& text) {
-    ansi += kEsc + "[" + colour + "m" + text;
+    ansi.append(kEsc).append("[").append(colour).append("m").append(text);
     plain += text;
   }
   void Text(const std::string& text) {
@@ -99,15 +99,10 @@ void WriteBulletin(DoorState& st, const std::string& path, const std::string& te
 void WriteBulletins(DoorState& st) {
   if (st.Config.AnsiBulletinFile.empty() || st.Config.AsciiBulletinFile.empty()) return;
   if (auto current = ChampionFromFile(ReadChampionFile(st))) st.Champion = *current;
-  // The top ten only: the file is read once, in pieces, and only their
-  // records are read again.
   std::vector<Bytes> top;
   FileGroup(st, [&] {
-    top.clear();
     auto dat = OpenPlayerFileToRead(st);
-    if (!dat) return;
-    Ranking ranking(*dat);
-    top = RankedRecords(*dat, ranking, 1, kTopPlayers);
+    top = dat ? TopPlayers(*dat, kTopPlayers) : std::vector<Bytes>();
   });
   Bulletins b = Compose(st, top);
   WriteBulletin(st, st.Config.AnsiBulletinFile, b.ansi);

@@ -80,16 +80,21 @@ Bytes ReadChampionFile(DoorState& st) {
 
 void ScanPlayers(const SharedFile& playerFile, const std::function<bool(int, ByteView)>& visit) {
   PlayerPieces pieces(playerFile);
-  for (std::span<std::uint8_t> piece; pieces.Next(piece);)
-    for (int i = 1; i <= PlayerCount(piece.size()); ++i)
-      if (!visit(pieces.First() + i - 1, MutablePlayerBytes(piece, i))) return;
+  for (std::span<std::uint8_t> piece; pieces.Next(piece);) {
+    // A piece holds whole records only (Next sees to it).
+    const int first = pieces.First();
+    for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
+      if (!visit(first + static_cast<int>(at / kPlayerRecordSize), piece.subspan(at, kPlayerRecordSize))) return;
+  }
 }
 
 void RewritePlayers(SharedFile& playerFile, const std::function<void(int, std::span<std::uint8_t>)>& change) {
   PlayerPieces pieces(playerFile);
   for (std::span<std::uint8_t> piece; pieces.Next(piece);) {
-    for (int i = 1; i <= PlayerCount(piece.size()); ++i) change(pieces.First() + i - 1, MutablePlayerBytes(piece, i));
-    playerFile.WriteAt(PlayerOffset(pieces.First()), piece);
+    const int first = pieces.First();
+    for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
+      change(first + static_cast<int>(at / kPlayerRecordSize), piece.subspan(at, kPlayerRecordSize));
+    playerFile.WriteAt(PlayerOffset(first), piece);
   }
 }
 
@@ -132,6 +137,27 @@ int Ranking::RecordAt(int rank) {
     }
   }
   return table_.at(static_cast<std::size_t>(rank - 1)).number;
+}
+
+std::vector<Bytes> TopPlayers(const SharedFile& playerFile, int count) {
+  struct Entry {
+    std::int32_t score;
+    Bytes record;
+  };
+  std::vector<Entry> top;  // highest first; at most `count`
+  const auto size = static_cast<std::size_t>(std::max(count, 0));
+  ScanPlayers(playerFile, [&](int, ByteView record) {
+    std::int32_t score = StoredMonthScore(record);
+    if (top.size() == size && (size == 0 || score <= top.back().score)) return true;
+    // After every equal score already there: the earlier record ranks higher.
+    auto at = std::find_if(top.begin(), top.end(), [&](const Entry& e) { return e.score < score; });
+    top.insert(at, Entry{score, Bytes(record.begin(), record.end())});
+    if (top.size() > size) top.pop_back();
+    return true;
+  });
+  std::vector<Bytes> records;
+  for (Entry& e : top) records.push_back(std::move(e.record));
+  return records;
 }
 
 std::vector<Bytes> RankedRecords(const SharedFile& playerFile, Ranking& ranking, int first, int count) {

@@ -62,6 +62,11 @@ class Ranking {
   int ordered_ = 0;  // ranks 1 to ordered_ are in place
 };
 
+// The records of the `count` highest MonthScores of the open player file,
+// highest first, equal scores in record order: ranks 1 to `count` gathered
+// in the one pass, without a table of every player.
+std::vector<Bytes> TopPlayers(const SharedFile& playerFile, int count);
+
 // The records of ranks `first` to `first` + `count` - 1 (those that exist)
 // read again from the open player file, in rank order; a record that is no
 // longer in the file is left empty.
