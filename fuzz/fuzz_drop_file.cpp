@@ -12,8 +12,9 @@ const char* const kNames[] = {"DOOR.SYS", "DOOR32.SYS", "CALLINFO.BBS", "SFDOORS
                               "DORINFO1.DEF", "door32.sys", "dorinfo9.def", "CHAIN.TXT"};
 
 void CheckCaller(const DoorState& st) {
-  for (unsigned char c : st.UserName)
-    if (c < 32 || c == 127) FuzzFail("a control code in the caller's name");
+  for (const std::string* text : {&st.UserName, &st.BaudText})
+    for (unsigned char c : *text)
+      if (c < 32 || c == 127) FuzzFail("a control code in the caller's name or speed");
   if (!st.UserName.empty() && (st.UserName.front() == ' ' || st.UserName.back() == ' '))
     FuzzFail("blanks around the caller's name");
   if (st.SecondsLeft > 99 * 60 - 5) FuzzFail("more than 99 minutes");

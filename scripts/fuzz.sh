@@ -15,7 +15,13 @@ seconds="${1:-20}"
 shift || true
 jobs="${FUZZ_JOBS:-2}"
 
-command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (apt-get install clang)" >&2; exit 1; }
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_cmd apt-get update -qq >/dev/null
+  $sudo_cmd apt-get install -y -qq clang libclang-rt-dev >/dev/null
+fi
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVOLIN_FUZZ=ON -DTARVOLIN_SANITIZE=ON >/dev/null
 
@@ -46,17 +52,18 @@ run_target() {
 }
 
 failed=0
-running=0
+passed=0
 pids=()
+# Waits for the oldest running target; counts its result.
+wait_oldest() {
+  if wait "${pids[0]}"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  pids=("${pids[@]:1}")
+}
 for name in "${targets[@]}"; do
   run_target "$name" &
   pids+=($!)
-  running=$((running + 1))
-  if ((running >= jobs)); then
-    wait "${pids[0]}" || failed=1
-    pids=("${pids[@]:1}")
-    running=$((running - 1))
-  fi
+  if ((${#pids[@]} >= jobs)); then wait_oldest; fi
 done
-for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-exit "$failed"
+while ((${#pids[@]} > 0)); do wait_oldest; done
+echo "fuzz: $passed passed, $failed failed"
+((failed == 0))
