@@ -3,6 +3,8 @@ any key wait, the door is killed outright, and the disk fills while a record
 or the log is written."""
 
 import concurrent.futures
+import errno
+import os
 import re
 import subprocess
 import unittest
@@ -182,6 +184,54 @@ class DiskFull(unittest.TestCase):
         self.assertEqual([r["bytes"] for r in records[::2]], [r["bytes"] for r in player_records(players)[::2]])
         self.assertEqual(records[1]["last_visit"], "12-11-2026")
         self.assertEqual(records[1]["games_left"], 3)
+
+
+class FullFileSystem(unittest.TestCase):
+    """A really full disk: a small file system of its own (needs root to
+    mount; skipped elsewhere)."""
+
+    def setUp(self):
+        self.dir = DoorDir()
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", self.dir.path],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if mounted.returncode != 0:
+            self.dir.cleanup()
+            self.skipTest("cannot mount a small file system here")
+
+    def tearDown(self):
+        subprocess.run(["umount", self.dir.path], check=True)
+        self.dir.cleanup()
+
+    def fill_up(self):
+        """Fills the file system: whole pages, then the last page byte by byte."""
+        with open(os.path.join(self.dir.path, "FILLER"), "wb", buffering=0) as filler:
+            for chunk in (b"\0" * 4096, b"\0"):
+                try:
+                    while True:
+                        filler.write(chunk)
+                except OSError as e:
+                    self.assertEqual(e.errno, errno.ENOSPC)
+
+    def test_a_new_player_on_a_full_disk(self):
+        self.dir.write("TARVOLIN.CFG", config_lines(games=3))
+        self.dir.write("DOOR.SYS", door_sys(name="Newcomer"))
+        self.dir.write("TARVOLIN.CHP", champion_bytes("PLAYER 3", 75))
+        players = returning_players(19)   # 4009 bytes: the new record does not fit in their last page
+        self.dir.write("TARVOLIN.DAT", players)
+        earlier = b"Tarvolin ERROR 53 on 12-11-2026 at 10:00:00\r\n"
+        self.dir.write("TARVOLIN.ERR", earlier)
+        self.fill_up()
+        caller = start_door(self.dir, ["TARVOLIN.CFG"])
+        try:
+            caller.key("Press any key to continue...", "x")
+            caller.expect("Please notify SYSOP of program failure in Tarvolin")
+            self.assertEqual(caller.finish(), 0)
+        finally:
+            caller.close()
+        err = self.dir.read("TARVOLIN.ERR")
+        self.assertTrue(err.startswith(earlier))
+        self.assertRegex(err[len(earlier):], DiskFull.ERROR_LINE)
+        self.assertEqual(self.dir.read("TARVOLIN.DAT"), players)
 
 
 if __name__ == "__main__":
