@@ -3,12 +3,11 @@ the door either stops with a clear start-up message or runs a sound call,
 and it never crashes. A caller's name with control codes (from the drop
 file) reaches no screen, log or bulletin raw."""
 
-import re
 import subprocess
 import unittest
 
 import harness
-from harness import DoorDir, call_on_pty, config_lines, door_sys, player_record_bytes, player_records
+from harness import DoorDir, call_on_pty, config_lines, door_sys, player_records
 from fault_support import champion_bytes, log_entries, returning_players
 
 ERROR_LINE = rb"Tarvolin ERROR %d on 12-12-2026 at 21:04:\d\d\r\n"

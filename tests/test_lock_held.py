@@ -8,7 +8,6 @@ seconds of real time)."""
 import concurrent.futures
 import fcntl
 import os
-import re
 import struct
 import time
 import unittest
