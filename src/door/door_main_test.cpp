@@ -106,8 +106,9 @@ TEST_F(WholeCall, MonthlyRecordStaysUpToSixtySeconds) {
 TEST_F(WholeCall, InactivityDuringTheOpeningLogsWithoutARecord) {
   EXPECT_EQ(RunCall(), 0);
   EXPECT_TRUE(Has(call.line.sent, "No input in \x1b[0;31m5\x1b[1;37m minutes! "));
-  // The 300 seconds end at 12:04:59.5, which the clock rounds to 12:05:00.
-  EXPECT_EQ(Log(), Entry(in, "12:04 No-Input Time-Out"));
+  // The waiting door looks at the clock once a second: the 300 seconds are
+  // seen to be over at 12:05:00.
+  EXPECT_EQ(Log(), Entry(in, "12:05 No-Input Time-Out"));
   EXPECT_FALSE(RecordSaved());
 }
 

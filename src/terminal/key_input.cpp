@@ -18,9 +18,12 @@ namespace {
 
 constexpr int kSecondsPerDay = 86400;
 constexpr int kInactivityLimit = 300;
-// Longest single wait between two rounds of the call's checks: short enough
-// for the sysop's keys and the clock to be noticed at once.
-constexpr double kIdleStep = 0.1;
+// Longest single wait between two rounds of the call's checks. Keys from
+// either side, a hang-up and a signal from the BBS end the wait at once;
+// what only the clock brings (the time limit, the minutes on the status
+// lines, a serial line's lost carrier) is noticed within this. Waking more
+// often would only cost a waiting door processor time.
+constexpr double kIdleStep = 1.0;
 
 // Keys each character class accepts (compared in upper case).
 constexpr const char* kClassKeys[] = {
@@ -162,7 +165,8 @@ void GetKey(DoorState& st, int charClass) {
     if (ReadSysopSide(st)) return;
     if (!st.LocalMode) ReadRemoteKey(st);
     if (st.KeyText.empty()) {
-      IdleBriefly(st, kIdleStep);
+      // A chat that just ended is reported at once, not after a wait.
+      if (!st.ChatEnded) IdleBriefly(st, kIdleStep);
       continue;
     }
     st.LastKeyTime = NowSeconds(st);
