@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "door/door_state.h"
@@ -72,12 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (line.BytesWaiting()) received.push_back(static_cast<char>(line.ReadByte()));
     if (streamClean && received != piece) FuzzFail("plain data changed on the way in");
     if (op & 2) {
-      if (write(pair.caller, piece.data(), piece.size()) < 0) FuzzFail("socket write");
+      if (write(pair.caller, piece.data(), piece.size()) < 0) FuzzFail(std::string("socket write: ") + std::strerror(errno));
       st.KeyText.clear();
       ReadRemoteKey(st);
       if (streamClean && !piece.empty() && st.KeyText.empty()) FuzzFail("a burst that gave no key");
     }
     pair.Drain();
+    // A stream the line cannot decode any further counts as the caller
+    // gone: the door reads no more and the call ends.
+    if (line.CarrierLost()) break;
   }
   line.Close();
   return 0;
