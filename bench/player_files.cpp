@@ -175,6 +175,27 @@ double ReadOnceSeconds(const std::string& path) {
   return Now() - start;
 }
 
+double ReadAndWriteRecordSeconds(const std::string& path, const Bytes& record) {
+  static std::vector<std::uint8_t> piece(kPiece);
+  double start = Now();
+  int fd = OpenOrThrow(path, O_RDWR);
+  off_t length = 0;
+  for (ssize_t n; (n = ::read(fd, piece.data(), piece.size())) > 0;) length += n;
+  WriteAllAt(fd, record.data(), record.size(), length - static_cast<off_t>(record.size()));
+  ::close(fd);
+  return Now() - start;
+}
+
+double ChampionSeconds(const std::string& path, bool write) {
+  std::uint8_t record[kChampionRecordSize];
+  double start = Now();
+  int fd = OpenOrThrow(path, O_RDWR);
+  ssize_t n = ::read(fd, record, sizeof record);
+  if (write && n > 0) WriteAllAt(fd, record, static_cast<std::size_t>(n), 0);
+  ::close(fd);
+  return Now() - start;
+}
+
 double ReadWriteOnceSeconds(const std::string& path) {
   static std::vector<std::uint8_t> piece(kPiece);
   double start = Now();

@@ -29,11 +29,17 @@ void CutFile(const std::string& path, std::size_t length);
 
 // Reads the file once from start to end in 64 KiB pieces; seconds taken.
 double ReadOnceSeconds(const std::string& path);
+// As ReadOnceSeconds, then writes `record` over the file's last record
+// before closing it: a caller's record found and written back.
+double ReadAndWriteRecordSeconds(const std::string& path, const Bytes& record);
 // Reads the file once and writes each piece back in place; seconds taken.
 double ReadWriteOnceSeconds(const std::string& path);
 // Writes `text` over the file at `path` (made if missing) in one write;
 // seconds taken.
 double WriteFileSeconds(const std::string& path, const std::string& text);
+// Opens the champion file, reads its record and, if `write`, writes it
+// back, then closes it; seconds taken.
+double ChampionSeconds(const std::string& path, bool write);
 // Deletes the file; seconds taken.
 double DeleteSeconds(const std::string& path);
 

@@ -2,8 +2,9 @@
 // Each iteration times the step and, right before and after it, its
 // reference: the file work the step cannot do without (one sequential read
 // of the player file; for a step that rewrites every record also one write
-// of it; the bulletins it writes; the deletion of the file at a new month),
-// so that a busy machine slows both alike. The reported reference is the
+// of it; the caller's record written back; the champion record read and
+// written; the bulletins; the deletion of the file at a new month), so that
+// a busy machine slows both alike. The reported reference is the
 // median of the mean of the two.
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,8 @@ struct Board {
     RestoreChampion("12-01-2026", bench::kTodayNumber, bench::kTodayNumber);
     WriteBulletins(st);
     ansiBulletin = call.ReadFile(kAnsiBulletin);
+    const Bytes& file = bench::PlayerFile(players);
+    lastRecord.assign(file.end() - kPlayerRecordSize, file.end());
     plainBulletin = call.ReadFile(kPlainBulletin);
   }
   void RestorePlayers() const { bench::WriteWholeFile(kPlayerFile, bench::PlayerFile(players)); }
@@ -69,17 +72,29 @@ struct Board {
   int players;
   FakeCall call;
   std::string ansiBulletin, plainBulletin;
+  Bytes lastRecord;
 };
 
-// The file work a step cannot do without.
+// The file work a step cannot do without: one sequential pass over the
+// player file, and what else the step must read, write or delete.
 struct Reference {
-  bool writeAll = false;    // rewrites every record
-  bool bulletins = false;   // writes the two bulletins
-  bool deletes = false;     // deletes the player file
+  bool writeAll = false;     // rewrites every record
+  bool writeRecord = false;  // writes the caller's record back
+  bool champion = false;     // reads the champion record
+  bool championBack = false; // and writes it back
+  bool bulletins = false;    // writes the two bulletins
+  bool deletes = false;      // deletes the player file
 };
 
 double ReferenceSeconds(const Board& b, const Reference& r) {
-  double taken = r.writeAll ? bench::ReadWriteOnceSeconds(kPlayerFile) : bench::ReadOnceSeconds(kPlayerFile);
+  double taken = 0;
+  if (r.champion) taken += bench::ChampionSeconds(kChampionFile, r.championBack);
+  if (r.writeAll)
+    taken += bench::ReadWriteOnceSeconds(kPlayerFile);
+  else if (r.writeRecord)
+    taken += bench::ReadAndWriteRecordSeconds(kPlayerFile, b.lastRecord);
+  else
+    taken += bench::ReadOnceSeconds(kPlayerFile);
   if (r.bulletins) {
     taken += bench::WriteFileSeconds(kReferenceAnsi, b.ansiBulletin);
     taken += bench::WriteFileSeconds(kReferencePlain, b.plainBulletin);
@@ -124,21 +139,22 @@ void RunStep(benchmark::State& state, const Step& step) {
   state.counters["players"] = static_cast<double>(board.players);
 }
 
-// The files as an earlier call left them, long since on disk (files just
-// emptied or written would make the file system write them out at once).
-void Settle(const Board&) {
-  for (const std::string& f : {kAnsiBulletin, kPlainBulletin, kReferenceAnsi, kReferencePlain, kChampionFile})
-    bench::SettleFile(f);
-}
 
 std::vector<Step> Steps() {
-  const Reference read, rewrite{true, false, false}, bulletins{false, true, false};
-  const Reference rewriteAndDelete{true, false, true}, readAndDelete{false, false, true};
+  Reference read, readAndRecord, bulletins, newDay, newMonth, best, bestNewMonth;
+  readAndRecord.writeRecord = true;
+  bulletins.champion = bulletins.bulletins = true;
+  newDay.champion = newDay.championBack = newDay.writeAll = true;
+  newMonth = newDay;
+  newMonth.deletes = true;
+  best.champion = best.championBack = true;
+  bestNewMonth = best;
+  bestNewMonth.deletes = true;
   return {
-      {"LoadPlayer, last record", read,
+      {"LoadPlayer, last record", readAndRecord,
        [](Board& b) { b.call.st.UserName = bench::NameOfRecord(b.players, b.players); },
        [](Board& b) { LoadPlayer(b.call.st); }},
-      {"LoadPlayer, new caller", read,
+      {"LoadPlayer, new caller", readAndRecord,
        [](Board& b) {
          bench::CutFile(kPlayerFile, static_cast<std::size_t>(b.players) * kPlayerRecordSize);
          b.call.st.UserName = "NEW CALLER";
@@ -151,31 +167,27 @@ std::vector<Step> Steps() {
          Ranking ranking(*dat);
          benchmark::DoNotOptimize(RankedRecords(*dat, ranking, 1, 10));
        }},
-      {"WriteBulletins", bulletins, Settle, [](Board& b) { WriteBulletins(b.call.st); }},
-      {"DayRollOver, new day", rewrite,
+      {"WriteBulletins", bulletins, [](Board&) {}, [](Board& b) { WriteBulletins(b.call.st); }},
+      {"DayRollOver, new day", newDay,
        [](Board& b) {
          b.RestoreChampion("12-01-2026", bench::kTodayNumber - 1, bench::kTodayNumber - 1);
-         Settle(b);
        },
        [](Board& b) { DayRollOver(b.call.st); }},
-      {"DayRollOver, new month", rewriteAndDelete,
+      {"DayRollOver, new month", newMonth,
        [](Board& b) {
          b.RestorePlayers();
          b.RestoreChampion("11-01-2026", bench::kTodayNumber - 1, bench::kTodayNumber - 1);
-         Settle(b);
        },
        [](Board& b) { DayRollOver(b.call.st); }},
-      {"BestRollOver, new day", read,
+      {"BestRollOver, new day", best,
        [](Board& b) {
          b.RestoreChampion("12-01-2026", bench::kTodayNumber, bench::kTodayNumber - 1);
-         Settle(b);
        },
        [](Board& b) { BestRollOver(b.call.st); }},
-      {"BestRollOver, new month", readAndDelete,
+      {"BestRollOver, new month", bestNewMonth,
        [](Board& b) {
          b.RestorePlayers();
          b.RestoreChampion("11-01-2026", bench::kTodayNumber, bench::kTodayNumber - 1);
-         Settle(b);
        },
        [](Board& b) { BestRollOver(b.call.st); }},
   };

@@ -23,16 +23,19 @@ GROWTH_LIMIT = math.log(100000) / math.log(1000)
 IDLE_LIMIT = 0.002
 START_RATIO = 3.0
 
-# What each record step's reference does besides one sequential read.
+# What each record step's reference does: one sequential pass over the
+# player file ("read", or "read/write" when every record is rewritten) and
+# the step's other unavoidable file work: the caller's record written back,
+# the champion record read (and written), the bulletins, the deletion.
 REFERENCES = {
-    "LoadPlayer, last record": "read",
-    "LoadPlayer, new caller": "read",
+    "LoadPlayer, last record": "read + record",
+    "LoadPlayer, new caller": "read + record",
     "Score card ranking and first page": "read",
-    "WriteBulletins": "read + 2 bulletins",
-    "DayRollOver, new day": "read + write",
-    "DayRollOver, new month": "read + write + delete",
-    "BestRollOver, new day": "read",
-    "BestRollOver, new month": "read + delete",
+    "WriteBulletins": "champion + read + 2 bulletins",
+    "DayRollOver, new day": "champion r/w + read/write",
+    "DayRollOver, new month": "champion r/w + read/write + delete",
+    "BestRollOver, new day": "champion r/w + read",
+    "BestRollOver, new month": "champion r/w + read + delete",
 }
 
 

@@ -64,6 +64,8 @@ void RankLine(DoorState& st, Bulletins& b, int rank, ByteView record) {
 Bulletins Compose(DoorState& st, const std::vector<Bytes>& topPlayers) {
   const std::string blocks(78, '\xDF'), doubles(78, '\xCD');
   Bulletins b;
+  b.ansi.reserve(4096);  // room for the whole bulletin: no regrowing
+  b.plain.reserve(2048);
   b.ansi += kEsc + "[2J" + kCrLf;
   b.plain += "\f" + kCrLf;
   b.Line("1;37", std::string(27, ' ') + "- Tarvolin Score Card -");
