@@ -4,7 +4,8 @@
 // of the player file; for a step that rewrites every record also one write
 // of it; the caller's record written back; the champion record read and
 // written; the bulletins; the deletion of the file at a new month), so that
-// a busy machine slows both alike. The reported reference is the
+// a busy machine slows both alike; the ratio is the median of the runs'
+// ratios to the reference beside them. The reported reference is the
 // median of the mean of the two.
 #include <benchmark/benchmark.h>
 
@@ -134,8 +135,13 @@ void RunStep(benchmark::State& state, const Step& step) {
     runs.push_back(taken);
     refs.push_back((before + after) / 2);
   }
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < runs.size(); ++i) ratios.push_back(runs[i] / refs[i]);
   state.counters["step_s"] = Median(runs);
   state.counters["reference_s"] = Median(refs);
+  // Each run against the reference measured beside it: what the machine
+  // was doing at that moment weighs on both.
+  state.counters["ratio"] = Median(ratios);
   state.counters["players"] = static_cast<double>(board.players);
 }
 

@@ -80,15 +80,15 @@ def record_rows(records):
         if name == "Record-at-a-time bubble sort":
             bubble = (players, b["step_s"])
         else:
-            runs[(name, players)] = (b["step_s"], b["reference_s"])
+            runs[(name, players)] = (b["step_s"], b["reference_s"], b["ratio"])
     rows = []
     for name, what in REFERENCES.items():
         for n in SIZES:
-            step, ref = runs[(name, n)]
+            step, ref, ratio = runs[(name, n)]
             rows.append(row("2. %s, %s players" % (name, format(n, ",")), seconds_text(step),
-                            "%s %s" % (what, seconds_text(ref)), step / ref, "≤ %g" % RECORD_RATIO,
-                            step / ref <= RECORD_RATIO))
-        (small, small_ref), (big, big_ref) = runs[(name, SIZES[0])], runs[(name, SIZES[-1])]
+                            "%s %s" % (what, seconds_text(ref)), ratio, "≤ %g" % RECORD_RATIO,
+                            ratio <= RECORD_RATIO))
+        (small, small_ref, _), (big, big_ref, _) = runs[(name, SIZES[0])], runs[(name, SIZES[-1])]
         growth, ref_growth = big / small, big_ref / small_ref
         rows.append(row("2. %s, growth 1,000 → 100,000" % name, "×%.0f" % growth,
                         "%s ×%.0f" % (what, ref_growth), growth / ref_growth,

@@ -1,7 +1,6 @@
 #include "records/data_files.h"
 
 #include <algorithm>
-#include <array>
 
 #include "door/call_end.h"
 #include "door/door_state.h"
@@ -11,8 +10,6 @@
 
 namespace {
 constexpr int kFileNotFound = 53;
-// Records read or rewritten at a time: about 64 KiB.
-constexpr std::size_t kRecordsPerPiece = 310;
 // Ranks put in order at the first ask: a page of the score card, the
 // bulletins' top ten.
 constexpr int kFirstRanks = 10;
@@ -30,35 +27,6 @@ Bytes ReadWholeShared(DoorState& st, const std::string& path) {
   }
 }
 
-// The whole records of the player file, a piece of kRecordsPerPiece at a
-// time, through one buffer that is never cleared (each read fills it). The
-// buffer lives on the stack: its pages stay mapped from one scan to the
-// next, where a fresh heap block of this size would be mapped anew.
-class PlayerPieces {
- public:
-  explicit PlayerPieces(const SharedFile& file)
-      : file_(file), count_(PlayerCount(static_cast<std::size_t>(file.Size()))) {}
-  // The next piece; false after the last. A file cut short meanwhile ends
-  // at its last whole record.
-  bool Next(std::span<std::uint8_t>& piece) {
-    first_ = next_;
-    if (first_ > count_) return false;
-    std::size_t records = std::min(static_cast<std::size_t>(count_ - first_ + 1), kRecordsPerPiece);
-    std::size_t got = file_.ReadInto(PlayerOffset(first_), {buffer_.data(), records * kPlayerRecordSize});
-    records = static_cast<std::size_t>(PlayerCount(got));
-    piece = {buffer_.data(), records * kPlayerRecordSize};
-    next_ = records == 0 ? count_ + 1 : first_ + static_cast<int>(records);
-    return records > 0;
-  }
-  // The number of the first record of the current piece.
-  int First() const { return first_; }
-
- private:
-  const SharedFile& file_;
-  int count_;
-  std::array<std::uint8_t, kRecordsPerPiece * kPlayerRecordSize> buffer_;
-  int first_ = 0, next_ = 1;
-};
 }  // namespace
 
 std::string PlayerFilePath(const DoorState& st) { return DoorFile(st, ".DAT"); }
@@ -78,24 +46,18 @@ Bytes ReadChampionFile(DoorState& st) {
   return bytes;
 }
 
-void ScanPlayers(const SharedFile& playerFile, const std::function<bool(int, ByteView)>& visit) {
-  PlayerPieces pieces(playerFile);
-  for (std::span<std::uint8_t> piece; pieces.Next(piece);) {
-    // A piece holds whole records only (Next sees to it).
-    const int first = pieces.First();
-    for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
-      if (!visit(first + static_cast<int>(at / kPlayerRecordSize), piece.subspan(at, kPlayerRecordSize))) return;
-  }
-}
+PlayerPieces::PlayerPieces(const SharedFile& file)
+    : file_(file), count_(PlayerCount(static_cast<std::size_t>(file.Size()))) {}
 
-void RewritePlayers(SharedFile& playerFile, const std::function<void(int, std::span<std::uint8_t>)>& change) {
-  PlayerPieces pieces(playerFile);
-  for (std::span<std::uint8_t> piece; pieces.Next(piece);) {
-    const int first = pieces.First();
-    for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
-      change(first + static_cast<int>(at / kPlayerRecordSize), piece.subspan(at, kPlayerRecordSize));
-    playerFile.WriteAt(PlayerOffset(first), piece);
-  }
+bool PlayerPieces::Next(std::span<std::uint8_t>& piece) {
+  first_ = next_;
+  if (first_ > count_) return false;
+  std::size_t records = std::min(static_cast<std::size_t>(count_ - first_ + 1), kRecordsPerPiece);
+  std::size_t got = file_.ReadInto(PlayerOffset(first_), {buffer_.data(), records * kPlayerRecordSize});
+  records = static_cast<std::size_t>(PlayerCount(got));
+  piece = {buffer_.data(), records * kPlayerRecordSize};
+  next_ = records == 0 ? count_ + 1 : first_ + static_cast<int>(records);
+  return records > 0;
 }
 
 Bytes ReadPlayerBytes(const SharedFile& playerFile, int number) {

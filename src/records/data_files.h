@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -27,13 +28,50 @@ void FileGroup(DoorState& st, const std::function<void()>& accesses);
 // The whole champion file, read in one go (opened Shared); empty if missing.
 Bytes ReadChampionFile(DoorState& st);
 
-// Calls `visit` with the number and bytes of each whole record of the open
-// player file, in order, reading about 64 KiB at a time, so that a file of
-// any length passes through a small buffer; stops when `visit` says false.
-void ScanPlayers(const SharedFile& playerFile, const std::function<bool(int, ByteView)>& visit);
-// Lets `change` alter each whole record in place and writes the records
-// back piece by piece; a cut-off record at the end stays as it was.
-void RewritePlayers(SharedFile& playerFile, const std::function<void(int, std::span<std::uint8_t>)>& change);
+// The whole records of the open player file, about 64 KiB at a time,
+// through one buffer that is never cleared (each read fills it). Made on
+// the stack, so that its pages stay mapped from one pass to the next.
+class PlayerPieces {
+ public:
+  static constexpr std::size_t kRecordsPerPiece = 310;
+  explicit PlayerPieces(const SharedFile& file);
+  // The next piece of whole records; false after the last. A file cut
+  // short meanwhile ends at its last whole record.
+  bool Next(std::span<std::uint8_t>& piece);
+  // The number of the first record of the current piece.
+  int First() const { return first_; }
+
+ private:
+  const SharedFile& file_;
+  int count_;
+  std::array<std::uint8_t, kRecordsPerPiece * kPlayerRecordSize> buffer_;
+  int first_ = 0, next_ = 1;
+};
+
+// Calls `visit(number, bytes)` for each whole record of the open player
+// file, in order, so that a file of any length passes through a small
+// buffer; stops when `visit` returns false.
+template <typename Visit>
+void ScanPlayers(const SharedFile& playerFile, Visit&& visit) {
+  PlayerPieces pieces(playerFile);
+  for (std::span<std::uint8_t> piece; pieces.Next(piece);)
+    for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
+      if (!visit(pieces.First() + static_cast<int>(at / kPlayerRecordSize), ByteView(piece.subspan(at, kPlayerRecordSize))))
+        return;
+}
+
+// Lets `change(number, bytes)` alter each whole record in place and writes
+// the records back piece by piece; a cut-off record at the end stays as it
+// was.
+template <typename Change>
+void RewritePlayers(SharedFile& playerFile, Change&& change) {
+  PlayerPieces pieces(playerFile);
+  for (std::span<std::uint8_t> piece; pieces.Next(piece);) {
+    for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
+      change(pieces.First() + static_cast<int>(at / kPlayerRecordSize), piece.subspan(at, kPlayerRecordSize));
+    playerFile.WriteAt(PlayerOffset(pieces.First()), piece);
+  }
+}
 // The bytes of record `number` of the open player file; empty when the
 // file holds no such whole record.
 Bytes ReadPlayerBytes(const SharedFile& playerFile, int number);
