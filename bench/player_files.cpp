@@ -154,13 +154,6 @@ void WriteWholeFile(const std::string& path, const Bytes& bytes) {
   ::close(fd);
 }
 
-void SettleFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fdatasync(fd);
-  ::close(fd);
-}
-
 void CutFile(const std::string& path, std::size_t length) {
   if (::truncate(path.c_str(), static_cast<off_t>(length)) != 0) throw std::runtime_error("truncate failed");
 }

@@ -21,9 +21,6 @@ std::string NameOfRecord(int players, int number);
 
 // Writes `bytes` as the whole file at `path`.
 void WriteWholeFile(const std::string& path, const Bytes& bytes);
-// Waits until the file's contents are on disk, as they are long after it
-// was written (a missing file is left missing).
-void SettleFile(const std::string& path);
 // Cuts the file at `path` to `length` bytes.
 void CutFile(const std::string& path, std::size_t length);
 
