@@ -72,6 +72,7 @@ void RewritePlayers(SharedFile& playerFile, Change&& change) {
     playerFile.WriteAt(PlayerOffset(pieces.First()), piece);
   }
 }
+
 // The bytes of record `number` of the open player file; empty when the
 // file holds no such whole record.
 Bytes ReadPlayerBytes(const SharedFile& playerFile, int number);
