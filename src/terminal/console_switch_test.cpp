@@ -5,20 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "testing/pty.h"
+
 namespace {
-struct Pty {
-  int master = -1, slave = -1;
-  std::string path;
-  Pty() {
-    char name[128];
-    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    path = name;
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-};
 
 LineSettings Port(const std::string& port) {
   LineSettings s;
@@ -27,7 +16,7 @@ LineSettings Port(const std::string& port) {
 }
 
 TEST(SysopConsoleOnTerminal, ChosenByModeAndWhereTheCallerIs) {
-  Pty sysop, modem;
+  TestPty sysop, modem;
   int notTerminal[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, notTerminal), 0);
 

@@ -9,32 +9,10 @@
 #include <string>
 
 #include "terminal/line_signals.h"
+#include "testing/pty.h"
 
 namespace {
-// A modem emulator's pty: the door opens the slave by its path.
-struct Pty {
-  int master = -1, slave = -1;
-  std::string path;
-  Pty() {
-    char name[128];
-    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    path = name;
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-};
 
-std::string TakeAll(SerialLine& line) {
-  std::string got;
-  for (int tries = 0; tries < 200; ++tries) {
-    while (line.BytesWaiting()) got += static_cast<char>(line.ReadByte());
-    if (!got.empty()) break;
-    usleep(1000);
-  }
-  return got;
-}
 
 termios Settings(int fd) {
   termios t{};
@@ -57,7 +35,7 @@ class SerialDeviceLineTest : public ::testing::Test {
     cfsetspeed(&t, B2400);
     tcsetattr(pty.slave, TCSANOW, &t);
   }
-  Pty pty;
+  TestPty pty;
 };
 
 TEST_F(SerialDeviceLineTest, RawWithXonXoffAndTheBbsSpeedThenRestored) {

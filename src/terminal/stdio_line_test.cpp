@@ -11,32 +11,10 @@
 #include <string>
 
 #include "terminal/line_signals.h"
+#include "testing/pty.h"
 
 namespace {
-// A pty as a BBS or telnet front end would give it: the door's end is the
-// slave (its stdin and stdout), the caller's end the master.
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-  ~Pty() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  void HangUp() {
-    close(master);
-    master = -1;
-  }
-};
 
-std::string TakeAll(SerialLine& line) {
-  std::string got;
-  for (int tries = 0; tries < 200 && got.size() < 64; ++tries) {
-    while (line.BytesWaiting()) got += static_cast<char>(line.ReadByte());
-    if (!got.empty()) break;
-    usleep(1000);
-  }
-  return got;
-}
 
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -49,7 +27,7 @@ class StdioLineTest : public ::testing::Test {
     InstallLineSignals();
     ClearHangupSignal();
   }
-  Pty pty;
+  TestPty pty;
 };
 
 TEST_F(StdioLineTest, TerminalIsRawForTheCallAndRestoredAfter) {
