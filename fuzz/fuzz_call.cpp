@@ -55,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
   }
+  // The chat ends only with the sysop's ESC (it waits for nothing else), and
+  // the call with the caller gone: both come after whatever was typed.
+  call.Local("\x1b");
+  call.HangUp();
+  for (int i = 0; i < 3; ++i) call.Local("\x1b");
   if (call.Run("TARVOLIN.CFG") != 0) FuzzFail("an exit code other than 0");
   CheckFiles(call);
   return 0;

@@ -43,7 +43,7 @@ run_target() {
   [ -d "fuzz/corpus/$name" ] && seeds=("$top/fuzz/corpus/$name")
   if build-fuzz/fuzz/"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$top/build-fuzz/artifacts/$name-" "$work" "${seeds[@]}" >"build-fuzz/logs/$name.log" 2>&1; then
-    echo "$name: clean, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/logs/$name.log" | grep -o '[0-9]*$') executions in ${seconds}s"
+    echo "$name: clean, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/logs/$name.log" | tail -n 1 | grep -o '[0-9]*$') executions in ${seconds}s"
   else
     echo "$name: FAILED (build-fuzz/logs/$name.log)"
     tail -n 40 "build-fuzz/logs/$name.log"
