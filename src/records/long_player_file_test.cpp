@@ -150,7 +150,7 @@ TEST(LongPlayerFile, BulletinsShowTheTopTenOfAllPieces) {
 
 TEST(LongPlayerFile, ReplacedFileHoldsExactlyTheNewContents) {
   FakeCall call;
-  for (const std::string text : {std::string("a longer first text"), std::string("short"), std::string()}) {
+  for (const char* text : {"a longer first text", "short", ""}) {
     SharedFile file("B.TXT", SharedFile::Mode::ReadWriteCreate, Access::Exclusive);
     file.Replace(text);
     file.Close();
