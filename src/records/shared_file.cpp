@@ -10,6 +10,23 @@
 
 namespace {
 
+// Calls writeOnce(bytesDoneSoFar) until `length` bytes are written. On a
+// failure runs `undo` (which must not throw) and throws the system's error.
+template <typename WriteOnce, typename Undo>
+void WriteFully(std::size_t length, const std::string& path, WriteOnce writeOnce, Undo undo) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = writeOnce(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      undo();
+      ThrowSystemError(error, path);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 constexpr int kRefusedAccess = 70;
 // How often an open is repeated when the file it locked was deleted or
 // replaced meanwhile by another node.
@@ -127,17 +144,9 @@ std::vector<std::uint8_t> SharedFile::ReadAll() const {
 
 void SharedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
   const std::int64_t sizeBefore = Size();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      UndoGrowth(sizeBefore);
-      ThrowSystemError(error, path_);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  WriteFully(bytes.size(), path_, [&](std::size_t done) {
+    return ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
+  }, [&] { UndoGrowth(sizeBefore); });
 }
 
 void SharedFile::Replace(const std::string& bytes) {
@@ -153,17 +162,9 @@ void SharedFile::Append(const std::string& bytes) {
   // entries of different nodes never interleave; only a full disk would
   // leave a remainder, and writing that reports the error.
   const std::int64_t sizeBefore = Size();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      UndoGrowth(sizeBefore);
-      ThrowSystemError(error, path_);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  WriteFully(bytes.size(), path_, [&](std::size_t done) {
+    return ::write(fd_, bytes.data() + done, bytes.size() - done);
+  }, [&] { UndoGrowth(sizeBefore); });
 }
 
 void SharedFile::UndoGrowth(std::int64_t sizeBefore) noexcept {
