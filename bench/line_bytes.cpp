@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "door/door_main.h"
-#include "door/door_state.h"
-#include "testing/fakes.h"
+#include "call/door_main.h"
+#include "call/door_state.h"
+#include "call/fake_call.h"
 
 namespace {
 

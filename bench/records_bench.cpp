@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
+#include "call/door_state.h"
 #include "player_files.h"
-#include "records/bulletins.h"
-#include "records/data_files.h"
-#include "records/player_file.h"
+#include "call/bulletins.h"
+#include "call/data_files.h"
+#include "call/player_file.h"
 #include "records/record_codec.h"
-#include "records/rollover.h"
-#include "testing/fakes.h"
+#include "call/rollover.h"
+#include "call/fake_call.h"
 
 namespace {
 

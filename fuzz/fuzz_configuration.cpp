@@ -4,10 +4,10 @@
 #include <string>
 
 #include "config_file.h"
-#include "door/call_end.h"
-#include "door/configuration.h"
-#include "door/door_main.h"
-#include "door/door_state.h"
+#include "base/errors.h"
+#include "call/configuration.h"
+#include "call/door_main.h"
+#include "call/door_state.h"
 #include "fuzz_world.h"
 #include "setup_fields.h"
 

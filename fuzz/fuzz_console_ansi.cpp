@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_world.h"
-#include "terminal/console.h"
+#include "screen/console.h"
 
 namespace {
 void CheckConsole(const LocalConsole& console) {

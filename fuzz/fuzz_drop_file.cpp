@@ -2,9 +2,9 @@
 // ends in a start-up failure or leaves a sound caller behind.
 #include <string>
 
-#include "door/call_end.h"
-#include "door/door_state.h"
-#include "door/drop_file.h"
+#include "base/errors.h"
+#include "call/door_state.h"
+#include "call/drop_file.h"
 #include "fuzz_world.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "door/call_end.h"
-#include "door/door_state.h"
+#include "base/errors.h"
+#include "call/door_state.h"
 #include "fuzz_world.h"
-#include "records/bulletins.h"
-#include "records/player_file.h"
+#include "call/bulletins.h"
+#include "call/player_file.h"
 #include "records/record_codec.h"
-#include "records/rollover.h"
+#include "call/rollover.h"
 
 namespace {
 ByteView AsBytes(std::string_view text) {

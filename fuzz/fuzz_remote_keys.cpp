@@ -2,9 +2,9 @@
 // burst becomes exactly one key, and nothing is left behind or read twice.
 #include <string>
 
-#include "door/door_state.h"
+#include "call/door_state.h"
 #include "fuzz_world.h"
-#include "terminal/key_input.h"
+#include "call/key_input.h"
 
 namespace {
 bool IsKeyName(const std::string& key) {

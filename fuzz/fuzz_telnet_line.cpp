@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "door/door_state.h"
+#include "call/door_state.h"
 #include "fuzz_world.h"
-#include "terminal/key_input.h"
-#include "terminal/telnet_line.h"
+#include "call/key_input.h"
+#include "platform/telnet_line.h"
 
 namespace {
 // Both ends of a socket pair, closed at the end of the run.

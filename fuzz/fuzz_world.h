@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "testing/fakes.h"
+#include "call/fake_call.h"
 
 // The process-wide fake call; made on first use.
 FakeCall& World();

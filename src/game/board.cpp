@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 
-#include "game/board_screen.h"
-#include "game/play_loop.h"
 
 namespace {
 

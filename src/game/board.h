@@ -68,3 +68,8 @@ void TakePeg(Board& board);
 // Puts the lifted peg down at the cursor under the jump rule; the peg is no
 // longer lifted afterwards.
 Placement SetPegDown(Board& board);
+
+// Puts the board into the starting position, cursor on the centre.
+void SetUpBoard(Board& board);
+// True when moving the lifted peg from its origin to the cursor is a jump.
+bool CheckJump(const Board& board);

@@ -5,10 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "game/board_screen.h"
-#include "game/game_test_support.h"
-#include "game/play_loop.h"
-#include "game/scoring.h"
+#include "game/board_test_support.h"
 
 namespace {
 
@@ -211,17 +208,3 @@ TEST(SetPegDown, ThirtyOneJumpsLeaveOnePeg) {
   EXPECT_EQ(CountPegs(board), 1);
 }
 
-TEST(TodayAccumulator, HeldAtTheSixteenBitLimits) {
-  EXPECT_EQ(TodayAccumulatorFor(0), 0);
-  EXPECT_EQ(TodayAccumulatorFor(775), 775);
-  EXPECT_EQ(TodayAccumulatorFor(32767), 32767);
-  EXPECT_EQ(TodayAccumulatorFor(32767 + 25), 32767);
-  EXPECT_EQ(TodayAccumulatorFor(70000), 32767);
-  EXPECT_EQ(TodayAccumulatorFor(-40000), -32768);
-}
-
-TEST(NumberText, LeadingBlankOrMinus) {
-  EXPECT_EQ(NumberText(0), " 0");
-  EXPECT_EQ(NumberText(775), " 775");
-  EXPECT_EQ(NumberText(-1), "-1");
-}

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/call_end.h"
+#include "base/errors.h"
 
 namespace {
 

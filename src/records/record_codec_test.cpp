@@ -4,13 +4,12 @@
 
 #include <random>
 
-#include "door/call_end.h"
-#include "records/records_test_support.h"
+#include "base/errors.h"
 
 namespace {
 
-using records_test::AsBytes;
-using records_test::AsText;
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 std::string Padded(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
 std::string Raw(const char* bytes, std::size_t n) { return std::string(bytes, n); }

@@ -1,0 +1,143 @@
+#include "call/chat.h"
+
+#include <string>
+#include <utility>
+
+#include "call/door_state.h"
+#include "screen/console.h"
+#include "call/key_input.h"
+#include "call/screen_output.h"
+#include "platform/serial_line.h"
+#include "call/supervision.h"
+
+namespace {
+
+// One half of the chat screen with its own cursor. Text goes to columns
+// 2-76; column 1 takes the blank of a carriage return.
+struct ChatHalf {
+  int top, bottom;
+  int lineStart;  // an erase here steps back to the line above; nothing
+                  // is erased at this column of the top row
+  int fg;         // local text colour (on black)
+  int row, col;
+};
+
+constexpr int kWrapColumn = 77;
+const std::string kBar(79, ' ');
+
+std::string CursorTo(int row, int col) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
+// A key that is shown in a half: printable characters, key names and CR.
+bool Shows(const std::string& key) { return key == "\r" || (key >= " " && key <= "~"); }
+
+void ClearHalf(DoorState& st, const ChatHalf& half) {
+  for (int row = half.top; row <= half.bottom; ++row) {
+    st.PendingText = kBar;
+    PrintAt(st, row, 1, -1, 0, 0);
+  }
+}
+
+void Put(DoorState& st, ChatHalf& half, std::string text) {
+  if (text == "\r") {
+    ++half.row;
+    half.col = 1;
+    text = " ";
+  }
+  if (half.col >= kWrapColumn) {
+    half.col = 2;
+    ++half.row;
+  }
+  // A full half is blanked and filled again from its top row.
+  if (half.row > half.bottom) {
+    ClearHalf(st, half);
+    half.row = half.top;
+    half.col = 1;
+  }
+  if (!st.LocalMode) st.io.serial.SendText(CursorTo(half.row, half.col) + text);
+  LocalConsole& console = st.io.console;
+  console.SetForeground(half.fg);
+  console.SetBackground(0);
+  console.MoveCursor(half.row, half.col, true);
+  console.Print(text, false);
+  ++half.col;
+}
+
+// Erases the character left of the half's cursor; true when that ends the
+// pass (the other side's key of this pass is then dropped).
+bool Erase(DoorState& st, ChatHalf& half) {
+  if (half.row == half.top && half.col == half.lineStart) return false;
+  st.io.console.MoveCursor(half.row, half.col, true);
+  st.io.console.Print(st.LocalBackspace, false);
+  if (!st.LocalMode) st.io.serial.SendText(CursorTo(half.row, half.col) + st.RemoteBackspace);
+  if (half.col == half.lineStart) {
+    --half.row;
+    half.col = kWrapColumn;
+    return false;
+  }
+  --half.col;
+  return true;
+}
+
+void DrawChatScreen(DoorState& st) {
+  st.PendingText.clear();
+  PrintAt(st, -1, -1, -1, 0, 0);
+  PrintAt(st, -1, -1, 16, -1, 0);
+  const std::string blanks24(24, ' ');
+  const std::pair<int, std::string> bars[] = {
+      {2, kBar},
+      {12, blanks24 + "Split Screen Chat Now Activated" + blanks24},
+      {22, kBar},
+  };
+  for (const auto& [row, text] : bars) {
+    st.PendingText = text;
+    PrintAt(st, row, 1, 0, 7, 0);
+  }
+  LocalConsole& console = st.io.console;
+  console.SetForeground(0);
+  console.SetBackground(15);
+  console.MoveCursor(22, 1, false);
+  console.Print(std::string(26, ' ') + "Press ESC To End Chat Mode" + std::string(27, ' '), false);
+  // The caller's terminal shows all chat text in this colour until a half
+  // is blanked.
+  PrintAt(st, 3, 2, 11, 1, 0);
+  console.MoveCursor(13, 2, true);
+}
+
+// Waits for a key from either side without using the processor; the
+// sysop's key is returned, the caller's bytes stay waiting.
+std::string WaitForKey(DoorState& st) {
+  for (;;) {
+    std::string key = st.io.console.ReadLocalKey();
+    if (!key.empty()) return key;
+    if (!st.LocalMode && st.io.serial.BytesWaiting()) return key;
+    IdleBriefly(st, 0.1);
+  }
+}
+
+}  // namespace
+
+void SplitScreenChat(DoorState& st) {
+  st.GameActive = false;
+  st.KeyText.clear();
+  DrawChatScreen(st);
+  ChatHalf caller{3, 11, 1, 11, 3, 2};
+  ChatHalf sysop{13, 21, 2, 14, 13, 2};
+  for (;;) {
+    CheckTimeLimit(st, 0);
+    CheckCarrier(st);
+    st.KeyText.clear();
+    const std::string sysopKey = WaitForKey(st);
+    if (!st.LocalMode) ReadRemoteKey(st);
+    if (sysopKey == "\x1b") {
+      st.LastKeyTime = NowSeconds(st);
+      st.GameActive = true;
+      return;
+    }
+    if (sysopKey == "\b" && Erase(st, sysop)) continue;
+    if ((st.KeyText == "\a" || st.KeyText == "\b") && Erase(st, caller)) continue;
+    if (Shows(st.KeyText)) Put(st, caller, st.KeyText);
+    if (Shows(sysopKey)) Put(st, sysop, sysopKey);
+  }
+}

@@ -1,0 +1,191 @@
+#include "call/drop_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "call/door_state.h"
+#include "call/configuration.h"
+#include "call/door_text.h"
+#include "platform/clock.h"
+#include "platform/serial_line.h"
+
+namespace {
+constexpr std::size_t kDropLines = 60;
+constexpr int kUnknownDropFile = 255;
+constexpr int kIllegalFunctionCall = 5;
+
+// The drop file's lines, numbered from 1; lines past the end are empty.
+class DropLines {
+ public:
+  explicit DropLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  const std::string& operator[](std::size_t n) const {
+    static const std::string kEmpty;
+    return n >= 1 && n <= lines_.size() ? lines_[n - 1] : kEmpty;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// What a drop file says about the caller.
+struct CallerInfo {
+  std::string name;
+  int minutes = 0;
+  int graphics = 0;
+  bool local = false;
+  std::string baud;             // remote callers only
+  std::string inheritedLine;    // DOOR32.SYS: the handle to use
+};
+
+// Interprets the caller's name and minutes and sets the time first, as the
+// failures of the later fields are reported as the time step's.
+using FormatReader = void (*)(DoorState&, const DropLines&, CallerInfo&);
+
+void ReadCallInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
+  static const char* const kSpeeds[] = {"2400", "300", "1200", "9600", "19200", "LOCAL", "38400", "57600"};
+  c.name = l[1];
+  SetTimeLeft(st, RoundedNumber(l[5]));
+  c.graphics = l[6] == "COLOR" ? 1 : 0;
+  c.local = l[28] == "LOCAL";
+  int code = RoundedNumber(l[2]);
+  c.baud = code >= 0 && code <= 7 ? kSpeeds[code] : "";
+}
+
+void ReadSpitfire(DoorState& st, const DropLines& l, CallerInfo& c) {
+  c.name = l[2];
+  SetTimeLeft(st, RoundedNumber(l[7]));
+  c.graphics = l[9] == "TRUE" ? 1 : 0;
+  c.local = RoundedNumber(l[5]) == 0;
+  c.baud = StripBlanks(l[5]);
+}
+
+void ReadDoorSys(DoorState& st, const DropLines& l, CallerInfo& c) {
+  c.name = l[10];
+  SetTimeLeft(st, RoundedNumber(l[19]));
+  c.graphics = l[20] == "GR" ? 1 : 0;
+  c.local = l[1] == "COM0:";
+  c.baud = StripBlanks(l[2]);
+}
+
+void ReadDorInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
+  c.name = StripBlanks(l[7]) + " " + StripBlanks(l[8]);
+  SetTimeLeft(st, RoundedNumber(l[12]));
+  c.graphics = l[10] == "0" ? 0 : 1;
+  c.local = l[4] == "COM0";
+  if (c.local) return;
+  std::size_t blank = l[5].find(' ');
+  if (blank == std::string::npos)
+    throw DoorError(kIllegalFunctionCall, "speed line '" + l[5] + "' has no blank");
+  c.baud = StripBlanks(l[5].substr(0, blank));
+}
+
+// DOOR32.SYS: line 1 comm type (0 local, 1 serial, 2 telnet), line 2 the
+// inherited descriptor, line 3 speed, line 6 name, line 9 minutes, line 10
+// emulation (0 plain text).
+void ReadDoor32(DoorState& st, const DropLines& l, CallerInfo& c) {
+  c.name = l[6];
+  SetTimeLeft(st, RoundedNumber(l[9]));
+  c.graphics = RoundedNumber(l[10]) == 0 ? 0 : 1;
+  int commType = RoundedNumber(l[1]);
+  c.local = commType == 0;
+  c.baud = StripBlanks(l[3]);
+  c.inheritedLine = "fd:" + std::to_string(RoundedNumber(l[2])) + (commType == 2 ? ":telnet" : ":serial");
+}
+
+FormatReader SelectFormat(const std::string& dropFileName) {
+  std::string name = UpperCase(dropFileName);
+  if (name == "CALLINFO.BBS") return ReadCallInfo;
+  if (name == "SFDOORS.DAT") return ReadSpitfire;
+  if (name == "DOOR.SYS") return ReadDoorSys;
+  if (name == "DOOR32.SYS") return ReadDoor32;
+  if (name.rfind("DORINFO", 0) == 0) return ReadDorInfo;
+  return nullptr;
+}
+
+// The text with every control code (0-31 and 127) replaced by "?": the
+// caller's name is shown to other callers in the standings and bulletins,
+// and it and the speed are written to the log, where a stray escape would
+// act instead of showing.
+std::string WithoutControlCodes(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
+// The drop file's path: as configured, or, when no file has that exact
+// name, a file of its directory whose name differs only in letter case
+// (Linux BBS packages often write door.sys or door32.sys).
+std::string FindDropFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(path, ec) || path.empty()) return path;
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string wanted = UpperCase(slash == std::string::npos ? path : path.substr(slash + 1));
+  std::string found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (UpperCase(name) == wanted && (found.empty() || name < found)) found = name;
+  }
+  if (found.empty()) return path;
+  return slash == std::string::npos ? found : dir + found;
+}
+}  // namespace
+
+void ReadDropFile(DoorState& st) {
+  st.StartupStep = 6;
+  TextFileReader file(FindDropFile(st.Config.DropFilePath));
+  st.StartupStep = 7;
+  DropLines lines(file.ReadLines(kDropLines));
+  FormatReader reader = SelectFormat(st.Config.DropFileName);
+  if (reader == nullptr) {
+    st.StartupStep = 10;
+    throw DoorError(kUnknownDropFile, "unknown drop file " + st.Config.DropFileName);
+  }
+  CallerInfo caller;
+  reader(st, lines, caller);
+  st.GraphicsMode = caller.graphics;
+  st.LocalMode = caller.local;
+  st.BaudText = caller.local ? "Local" : WithoutControlCodes(caller.baud);
+  st.InheritedLine = caller.local ? "" : caller.inheritedLine;
+  st.UserName = WithoutControlCodes(UpperCase(StripBlanks(caller.name)));
+  if (!st.LocalMode) OpenSerialPort(st);
+}
+
+void SetTimeLeft(DoorState& st, int minutes) {
+  st.StartupStep = 8;
+  if (minutes > 99) minutes = 99;
+  if (minutes < -32768) minutes = -32768;  // the BBS's minutes are a 16-bit count
+  st.SecondsLeft = minutes * 60 - 5;
+  double now = st.io.clock.SecondsSinceMidnight();
+  double untilMaintenance = 86400 - now - 5;
+  auto untilRounded = static_cast<std::int32_t>(std::nearbyint(untilMaintenance));
+  if (untilRounded < st.SecondsLeft && st.MultiNode) {
+    // Every call of a multi-node board ends 5 seconds before midnight.
+    st.MaintenanceMinutes = static_cast<std::int32_t>(std::nearbyint(untilMaintenance / 60));
+    st.SecondsLeft = untilRounded;
+    st.Deadline = 86395;
+  } else {
+    st.MaintenanceMinutes = 0;
+    st.Deadline = static_cast<std::int32_t>(std::nearbyint(now + st.SecondsLeft));
+  }
+  st.StartTime = static_cast<std::int32_t>(std::nearbyint(now));
+}
+
+void OpenSerialPort(DoorState& st) {
+  LineSettings settings;
+  settings.port = st.InheritedLine.empty() ? st.Config.ComPort : st.InheritedLine;
+  settings.irq = st.Config.ComIrq;
+  settings.dataBits = 0;
+  settings.parityStop = 0;
+  settings.speed = 0;
+  settings.flowControl = 3;
+  settings.utf8 = CallerWantsUtf8(st.Config.CallerCharset);
+  st.io.serial.Open(settings);
+  st.io.serial.SetCarrierMode(1);
+  st.PortOpen = true;
+}

@@ -1,0 +1,178 @@
+#include "call/drop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/errors.h"
+#include "call/door_test_files.h"
+#include "call/fake_call.h"
+
+namespace {
+
+// Lines of a drop file: {line number, text}; the others are empty.
+std::string DropText(int count, const std::vector<std::pair<int, std::string>>& set) {
+  std::vector<std::string> lines(count, "");
+  for (const auto& [n, text] : set) lines[n - 1] = text;
+  return CrLfLines(lines);
+}
+
+struct DropCase {
+  std::string name;     // configured drop file name
+  std::string content;
+  std::string userName;
+  int seconds;          // SecondsLeft
+  int graphics;
+  bool local;
+  std::string baud;
+  std::string port;     // port opened ("" when none)
+};
+// Shown in test names and failures instead of the raw bytes.
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+
+class DropFile : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DropFile, TellsTheCaller) {
+  const DropCase& c = GetParam();
+  FakeCall call;
+  call.WriteFile(c.name, c.content);
+  call.st.Config.DropFileName = c.name;
+  call.st.Config.DropFilePath = c.name;
+  call.st.Config.ComPort = "2";
+  call.st.Config.ComIrq = "5";
+  ReadDropFile(call.st);
+  EXPECT_EQ(call.st.UserName, c.userName);
+  EXPECT_EQ(call.st.SecondsLeft, c.seconds);
+  EXPECT_EQ(call.st.GraphicsMode, c.graphics);
+  EXPECT_EQ(call.st.LocalMode, c.local);
+  EXPECT_EQ(call.st.BaudText, c.baud);
+  EXPECT_EQ(call.st.PortOpen, !c.port.empty());
+  EXPECT_EQ(call.line.isOpen, !c.port.empty());
+  if (!c.port.empty()) {
+    EXPECT_EQ(call.line.settings.port, c.port);
+    EXPECT_EQ(call.line.settings.irq, "5");
+    EXPECT_EQ(call.line.settings.speed, 0);
+    EXPECT_EQ(call.line.settings.flowControl, 3);
+    EXPECT_EQ(call.line.carrierMode, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DropFile,
+    ::testing::Values(
+        DropCase{"DOOR.SYS", DoorSys("COM2:", " 2400 ", " sample caller ", "45", "GR"), "SAMPLE CALLER", 2695, 1,
+                 false, "2400", "2"},
+        DropCase{"door.sys", DoorSys("COM0:", "2400", "Sam", "150", "NG"), "SAM", 5935, 0, true, "Local", ""},
+        DropCase{"DOOR.SYS", DropText(3, {{1, "COM1:"}}), "", -5, 0, false, "", "2"},  // short
+        DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann Lee"}, {2, "3"}, {5, "30"}, {6, "COLOR"}}), "ANN LEE", 1795,
+                 1, false, "9600", "2"},
+        DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann"}, {2, "8"}, {5, "30"}, {6, "color"}}), "ANN", 1795, 0,
+                 false, "", "2"},
+        DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann"}, {28, "LOCAL"}}), "ANN", -5, 0, true, "Local", ""},
+        DropCase{"CALLINFO.BBS", DropText(2, {{1, "Ann"}}), "ANN", -5, 0, false, "2400", "2"},  // short
+        DropCase{"SFDOORS.DAT", DropText(9, {{2, "Bo"}, {5, " 14400 "}, {7, "20.6"}, {9, "TRUE"}}), "BO", 1255, 1,
+                 false, "14400", "2"},
+        DropCase{"SFDOORS.DAT", DropText(9, {{2, "Bo"}, {5, "0"}, {7, "20"}, {9, "FALSE"}}), "BO", 1195, 0, true,
+                 "Local", ""},
+        DropCase{"SFDOORS.DAT", DropText(1, {}), "", -5, 0, true, "Local", ""},  // short: local
+        DropCase{"DORINFO1.DEF",
+                 DropText(13, {{4, "COM1"}, {5, "2400 BAUD,N,8,1"}, {7, " Cy "}, {8, " Dee "}, {10, "1"}, {12, "60"}}),
+                 "CY DEE", 3595, 1, false, "2400", "2"},
+        DropCase{"dorinfo3.def", DropText(13, {{4, "COM0"}, {5, "0"}, {7, "Cy"}, {8, "Dee"}, {10, "0"}, {12, "9"}}),
+                 "CY DEE", 535, 0, true, "Local", ""},
+        DropCase{"DOOR32.SYS",
+                 DropText(11, {{1, "2"}, {2, "7"}, {3, "115200"}, {6, "Dora Wu"}, {9, "42"}, {10, "1"}}), "DORA WU",
+                 2515, 1, false, "115200", "fd:7:telnet"},
+        DropCase{"door32.sys", DropText(10, {{1, "1"}, {2, "4"}, {3, "38400"}, {6, "Dora"}, {9, "5"}, {10, "0"}}),
+                 "DORA", 295, 0, false, "38400", "fd:4:serial"},
+        DropCase{"DOOR32.SYS", DropText(10, {{1, "0"}, {2, "0"}, {6, "Dora"}, {9, "5"}, {10, "2"}}), "DORA", 295, 1,
+                 true, "Local", ""},
+        // Control codes in a name or speed become "?" (blanks at the ends still go).
+        DropCase{"DOOR.SYS", DoorSys("COM0:", "", " \x1b[2Jeve\x07\t\x7f\x01 ", "10", "GR"), "?[2JEVE????", 595, 1,
+                 true, "Local", ""},
+        DropCase{"DOOR.SYS", DoorSys("COM1:", "\x1b[31m2400\t", "eve", "10", "GR"), "EVE", 595, 1, false,
+                 "?[31m2400?", "2"},
+        DropCase{"DORINFO1.DEF", DropText(13, {{4, "COM0"}, {7, "\x1b[5m"}, {8, std::string("x\0y", 3)}}),
+                 "?[5M X?Y", -5, 1, true, "Local", ""}));
+
+// Runs ReadDropFile and returns the StartupStep of its failure (0: none).
+int FailureStep(FakeCall& call, const std::string& name, const std::string& content,
+                const std::string& path = "") {
+  if (!content.empty()) call.WriteFile(name, content);
+  call.st.Config.DropFileName = name;
+  call.st.Config.DropFilePath = path.empty() ? name : path;
+  call.st.Config.ComPort = "1";
+  try {
+    ReadDropFile(call.st);
+  } catch (const DoorError& e) {
+    EXPECT_EQ(e.Number() == 255, call.st.StartupStep == 10);
+    return call.st.StartupStep;
+  }
+  return 0;
+}
+
+TEST(DropFileFailures, StepsOfEachFailure) {
+  FakeCall call;
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // missing
+  EXPECT_EQ(FailureStep(call, "USERINFO.TXT", "x\r\n"), 10);             // no known kind
+  EXPECT_EQ(FailureStep(call, "DORINFO1.DEF", DropText(13, {{4, "COM1"}, {5, "2400"}})), 8);  // no blank
+  EXPECT_EQ(FailureStep(call, "DORINFO2.DEF", DropText(4, {})), 8);     // no line 5
+  EXPECT_EQ(FailureStep(call, "DORINFO4.DEF", DropText(4, {{4, "COM0"}})), 0);  // local: line 5 unused
+  std::filesystem::create_directory(call.dir + "/DOOR.SYS");
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // a directory
+}
+
+TEST(DropFileFailures, ExactNameFirstThenAnyLetterCase) {
+  FakeCall call;
+  std::filesystem::create_directory(call.dir + "/node1");
+  call.WriteFile("node1/door.sys", DoorSys("COM0:", "", "lower", "10", "GR"));
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "node1/DOOR.SYS"), 0);
+  EXPECT_EQ(call.st.UserName, "LOWER");
+  call.WriteFile("node1/DOOR.SYS", DoorSys("COM0:", "", "upper", "10", "GR"));
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "node1/DOOR.SYS"), 0);
+  EXPECT_EQ(call.st.UserName, "UPPER");
+  // The directory itself is not searched in other letter cases.
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "NODE1/DOOR.SYS"), 6);
+}
+
+TEST(DropFileLines, AnyLineEndAndNoMoreThanSixtyLines) {
+  for (std::string ending : {"\r\n", "\n", "\r"}) {
+    FakeCall call;
+    std::string text;
+    for (int n = 1; n <= 70; ++n) text += (n == 10 ? "Eve" : n == 19 ? "12" : n == 1 ? "COM0:" : "") + ending;
+    EXPECT_EQ(FailureStep(call, "DOOR.SYS", text), 0);
+    EXPECT_EQ(call.st.UserName, "EVE");
+    EXPECT_EQ(call.st.SecondsLeft, 715);
+  }
+}
+
+struct TimeCase {
+  int hour, minute;
+  bool multiNode;
+  int minutes;
+  int secondsLeft, deadline, maintenance;
+};
+
+TEST(SetTimeLeft, MidnightCutOnlyInMultiNodeOperation) {
+  const TimeCase cases[] = {
+      {23, 30, true, 60, 1795, 86395, 30},
+      {23, 30, false, 60, 3595, 88195, 0},
+      {23, 30, true, 29, 1735, 86335, 0},      // ends before the cut anyway
+      {12, 0, true, 150, 5935, 43200 + 5935, 0},
+      {12, 0, false, -3, -185, 43200 - 185, 0},
+  };
+  for (const TimeCase& c : cases) {
+    FakeCall call;
+    call.clock.Set(c.hour, c.minute, 0);
+    call.st.MultiNode = c.multiNode;
+    SetTimeLeft(call.st, c.minutes);
+    EXPECT_EQ(call.st.SecondsLeft, c.secondsLeft) << c.hour << ":" << c.minute << " " << c.minutes;
+    EXPECT_EQ(call.st.Deadline, c.deadline);
+    EXPECT_EQ(call.st.MaintenanceMinutes, c.maintenance);
+    EXPECT_EQ(call.st.StartTime, c.hour * 3600 + c.minute * 60);
+    EXPECT_EQ(call.st.StartupStep, 8);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+struct DoorState;
+struct Board;
+
+// The key loop of one game; leaves only through EndGame or an end of call.
+void PlayLoop(DoorState& st);
+// Moves the cursor one hole for "2", "4", "6" or "8", wrapping in the cross.
+void MoveCursor(DoorState& st, const std::string& key);
+// Lifts the peg under the cursor.
+void LiftPeg(DoorState& st);
+// Places the lifted peg at the cursor: a jump, a put-back or a refusal.
+void PlacePeg(DoorState& st);
+// Waits for a letter, digit, blank or key name; returns it in upper case.
+std::string ReadGameKey(DoorState& st);

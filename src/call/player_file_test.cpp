@@ -1,0 +1,206 @@
+#include "call/player_file.h"
+
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "call/records_test_support.h"
+#include "platform/shared_file.h"
+
+namespace {
+
+using namespace records_test;
+
+class PlayerFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st.GamesPerDay = 3;
+    st.UserName = "SAMPLE CALLER";
+  }
+  FakeCall call;
+  DoorState& st = call.st;
+};
+
+PlayerRecord Visited(const std::string& name, const std::string& lastVisit, int gamesLeft) {
+  PlayerRecord p = Player(name, 100, gamesLeft);
+  p.LastVisit = lastVisit;
+  return p;
+}
+
+TEST_F(PlayerFile, LoadPlayerFindsOrAddsTheCaller) {
+  const std::string today = "12-12-2026", yesterday = "12-11-2026";
+  const std::string longName = "A CALLER WHOSE NAME RUNS PAST THIRTY";
+  struct Case {
+    const char* what;
+    std::vector<PlayerRecord> players;
+    std::string user;
+    int gamesPerDay;
+    int number;
+    bool mayPlay;
+    int gamesLeft;
+    std::string previous;
+    int countAfter;
+  };
+  const std::vector<Case> cases = {
+      {"first caller of the month", {}, "NEW", 3, 1, true, 3, "No Play", 1},
+      {"new caller", {Visited("A", yesterday, 0)}, "NEW", 3, 2, true, 3, "No Play", 2},
+      {"found", {Visited("A", yesterday, 0), Visited("B", yesterday, 1)}, "B", 3, 2, true, 3, yesterday, 2},
+      {"blanks after the name", {Visited("A", yesterday, 0), Visited("B", yesterday, 1)}, "B  ", 3, 2, true, 3,
+       yesterday, 2},
+      {"case differs", {Visited("Bob", yesterday, 0)}, "BOB", 3, 2, true, 3, "No Play", 2},
+      {"same day, none left", {Visited("A", today, 0)}, "A", 3, 1, false, 0, today, 1},
+      {"same day, two left", {Visited("A", today, 2)}, "A", 3, 1, true, 2, today, 1},
+      {"next day", {Visited("A", yesterday, 0)}, "A", 3, 1, true, 3, yesterday, 1},
+      {"no games a day, first call", {Visited("A", yesterday, 0)}, "A", 0, 1, true, 0, yesterday, 1},
+      {"no games a day, later call", {Visited("A", today, 0)}, "A", 0, 1, false, 0, today, 1},
+      {"name past 30 characters", {Visited(longName, yesterday, 0)}, longName, 3, 1, true, 3, yesterday, 1},
+  };
+  for (const Case& c : cases) {
+    FakeCall fresh;
+    if (!c.players.empty()) WritePlayers(fresh, c.players);
+    fresh.st.UserName = c.user;
+    fresh.st.GamesPerDay = c.gamesPerDay;
+    LoadPlayer(fresh.st);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fresh.st.CurrentPlayer.RecordNumber, c.number);
+    EXPECT_EQ(fresh.st.MayPlay, c.mayPlay);
+    EXPECT_EQ(fresh.st.GamesLeftThisCall, c.gamesLeft);
+    EXPECT_EQ(fresh.st.PreviousVisit, c.previous);
+    EXPECT_EQ(fresh.st.TodayNumber, 12);
+    std::vector<PlayerRecord> after = ReadPlayers(fresh);
+    ASSERT_EQ(static_cast<int>(after.size()), c.countAfter);
+    const PlayerRecord& mine = after[static_cast<std::size_t>(c.number - 1)];
+    EXPECT_EQ(mine.LastVisit, today);
+    EXPECT_EQ(mine.GamesLeft, c.gamesLeft);
+    EXPECT_EQ(fresh.st.CurrentPlayer.GamesLeft, c.gamesLeft);
+    for (std::size_t i = 0; i < c.players.size(); ++i)
+      if (static_cast<int>(i) != c.number - 1) {
+        EXPECT_EQ(EncodePlayer(after[i]), EncodePlayer(c.players[i]));
+      }
+  }
+}
+
+TEST_F(PlayerFile, NewRecordHasTheFreshValues) {
+  LoadPlayer(st);
+  std::string rec = call.ReadFile("TARVOLIN.DAT");
+  ASSERT_EQ(rec.size(), 211u);
+  std::string expected = "SAMPLE CALLER" + std::string(17, ' ') + std::string(4 + 4 + 124, '\0') + "12-12-2026" +
+                         std::string("\0\0\0\0\x03\0\0\0", 8) + std::string(31, 'O');
+  EXPECT_EQ(rec, expected);
+}
+
+TEST_F(PlayerFile, CutOffTailOfThePlayerFile) {
+  std::string tail = "half a record";
+  call.WriteFile("TARVOLIN.DAT", PlayerFileText({Player("A", 1), Player("SAMPLE CALLER", 2)}) + tail);
+  LoadPlayer(st);  // an existing player: the tail stays
+  EXPECT_EQ(st.CurrentPlayer.RecordNumber, 2);
+  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT").substr(422), tail);
+  SavePlayer(st);
+  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT").substr(422), tail);
+  st.UserName = "NEW";
+  LoadPlayer(st);  // a new player takes record 3, where the cut-off one began
+  EXPECT_EQ(st.CurrentPlayer.RecordNumber, 3);
+  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT").size(), 633u);
+  EXPECT_EQ(ReadPlayers(call)[2].PlayerName, "NEW");
+}
+
+TEST_F(PlayerFile, SavePlayerReplacesOnlyTheCallersFields) {
+  PlayerRecord mine = Player("SAMPLE CALLER", 300);
+  mine.ReservedDay0 = 77;
+  mine.DayScore[4] = 125;   // day 5
+  mine.DayScore[11] = 50;   // day 12, today
+  WritePlayers(call, {Player("A", 1), mine, Player("C", 3)});
+  std::string before = call.ReadFile("TARVOLIN.DAT");
+  LoadPlayer(st);
+  CallerRecord& c = st.CurrentPlayer;
+  EXPECT_EQ(c.TodayScore, 50);
+  c.MonthScore += 75;
+  c.TodayScore += 75;
+  c.GamesPlayed = 4;
+  c.GamesLeft = 2;
+  SetPlayMark(c.PlayRecord, 12, 'X');
+  call.clock.Advance(13 * 3600);  // past midnight: the score stays on day 12
+  SavePlayer(st);
+  std::vector<PlayerRecord> after = ReadPlayers(call);
+  EXPECT_EQ(after[1].MonthScore, 375);
+  EXPECT_EQ(after[1].DayScore[11], 125);
+  EXPECT_EQ(after[1].DayScore[12], 0);
+  EXPECT_EQ(after[1].DayScore[4], 125);
+  EXPECT_EQ(after[1].ReservedDay0, 77);
+  EXPECT_EQ(after[1].GamesPlayed, 4);
+  EXPECT_EQ(after[1].GamesLeft, 2);
+  EXPECT_EQ(after[1].LastVisit, "12-12-2026");
+  EXPECT_EQ(after[1].PlayRecord, std::string(11, 'O') + "X" + std::string(19, 'O'));
+  std::string now = call.ReadFile("TARVOLIN.DAT");
+  EXPECT_EQ(now.substr(0, 211), before.substr(0, 211));
+  EXPECT_EQ(now.substr(422), before.substr(422));
+}
+
+TEST_F(PlayerFile, SavePlayerWithoutARecordFails) {
+  EXPECT_THROW(SavePlayer(st), DoorError);
+  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), "");
+}
+
+TEST_F(PlayerFile, UpdateBestRaisesOnlyAHigherScore) {
+  struct Case {
+    std::int32_t mine, heldBest, fileBest;
+    std::string bestName;
+    std::int32_t bestScore;
+  };
+  const Case cases[] = {
+      {5001, 5000, 5000, "SAMPLE CALLER", 5001},
+      {5000, 5000, 5000, "BEST EVER", 5000},  // a tie does not count
+      {4000, 5000, 5000, "BEST EVER", 5000},
+      // Another node raised the best after this call read it.
+      {5500, 5000, 6000, "OTHER NODE", 6000},
+  };
+  for (const Case& c : cases) {
+    FakeCall fresh;
+    fresh.st.UserName = "SAMPLE CALLER";
+    WritePlayers(fresh, {Player("SAMPLE CALLER", c.mine)});
+    ChampionRecord file = Champion();
+    file.BestScore = c.fileBest;
+    if (c.fileBest != c.heldBest) file.BestName = "OTHER NODE";
+    WriteChampion(fresh, file);
+    fresh.st.Champion = Champion();
+    fresh.st.Champion.BestScore = c.heldBest;
+    LoadPlayer(fresh.st);
+    UpdateBest(fresh.st);
+    ChampionRecord after = ReadChampion(fresh);
+    EXPECT_EQ(after.BestName, c.bestName) << c.mine;
+    EXPECT_EQ(after.BestScore, c.bestScore) << c.mine;
+    EXPECT_EQ(fresh.st.Champion.BestScore, c.bestScore);
+    EXPECT_EQ(after.ChampName, "OLD CHAMP");
+  }
+}
+
+TEST_F(PlayerFile, UpdateBestSavesFirst) {
+  LoadPlayer(st);
+  st.CurrentPlayer.MonthScore = 9000;
+  st.Champion = Champion();
+  UpdateBest(st);
+  EXPECT_EQ(ReadPlayers(call)[0].MonthScore, 9000);
+  EXPECT_EQ(ReadChampion(call).BestScore, 9000);
+}
+
+TEST_F(PlayerFile, CreateChampionFileStartsAFreshMonth) {
+  WritePlayers(call, {Player("A", 1)});
+  CreateChampionFile(st, 12);
+  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), "");
+  EXPECT_FALSE(FileExists("TARVOLIN.DAT"));
+  std::string expected = std::string(4, '\0') + "Nobody" + std::string(24, ' ') + std::string(4, '\0') +
+                         "12-01-2026" + std::string(2, '\0') + "Nobody" + std::string(24, ' ') +
+                         std::string(4, '\0') + std::string("\x0c\0\0\0\0\0\0\0", 8);
+  EXPECT_EQ(call.ReadFile("TARVOLIN.CHP"), expected);
+  EXPECT_EQ(st.Champion.ChampName, "Nobody");
+  EXPECT_EQ(st.Champion.MaintDayA, 12);
+}
+
+TEST_F(PlayerFile, CreateChampionFileKeepsOneAnotherNodeJustMade) {
+  WritePlayers(call, {Player("A", 1)});
+  WriteChampion(call, Champion());
+  CreateChampionFile(st, 12);
+  EXPECT_EQ(ReadPlayers(call).size(), 1u);
+  EXPECT_EQ(st.Champion.BestName, "BEST EVER");
+}
+
+}  // namespace

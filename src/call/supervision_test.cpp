@@ -1,0 +1,177 @@
+#include "call/supervision.h"
+
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "call/fake_call.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A connected caller past the opening, 45 minutes from 12:00:00.
+struct Supervised {
+  FakeCall call;
+  DoorState& st = call.st;
+  explicit Supervised(int seconds = 45 * 60 - 5) {
+    call.ConnectCaller();
+    st.CallPhase = 2;
+    st.UserName = "SAMPLE CALLER";
+    st.BaudText = "2400";
+    st.Config.LogSetting = "LOG";
+    st.StartTime = 43200;
+    st.SecondsLeft = seconds;
+    st.Deadline = 43200 + seconds;
+    DrawStatusLines(st);
+  }
+};
+
+// A row of the sysop's screen built from texts at columns.
+std::string RowWith(const std::vector<std::pair<int, std::string>>& parts) {
+  std::string row(80, ' ');
+  for (const auto& [col, text] : parts) row.replace(col - 1, text.size(), text);
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+TEST(StatusLines, DrawnBlackOnWhiteOnRows24And25) {
+  Supervised s;
+  EXPECT_EQ(s.call.ScreenRow(24), RowWith({{3, "Baud: 2400"}, {33, "Tarvolin 1.6"}, {65, "     Time:"}, {75, " 44 "}}));
+  EXPECT_EQ(s.call.ScreenRow(25), RowWith({{3, "User: [SAMPLE CALLER *****]"}, {32, "[F1]=TimeUp"},
+                                           {45, "[F2]=TimeDn"}, {58, "[F7]=Chat"}, {69, "[F10]=BBS"}}));
+  EXPECT_EQ(s.call.console.Grid().At(24, 1).attr, 0x70);
+  EXPECT_EQ(s.call.console.Grid().At(25, 80).attr, 0x70);
+  EXPECT_EQ(s.call.line.sent, "");
+  EXPECT_EQ(s.call.console.AreaBottom(), 23);
+
+  Supervised longName;
+  longName.st.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  DrawStatusLines(longName.st);
+  EXPECT_EQ(longName.call.ScreenRow(25).substr(2, 28), "User: [ABCDEFGHIJKLMNOPQRS ]");
+}
+
+TEST(CheckTimeLimit, RedrawsOnlyWhenTheMinuteChanges) {
+  Supervised s(10 * 60 + 30);  // 10 minutes 30 seconds
+  CheckTimeLimit(s.st, 0);
+  EXPECT_EQ(s.call.ScreenRow(24).substr(74), " 10");
+  s.call.line.ClearSent();
+  CheckTimeLimit(s.st, 0);
+  EXPECT_EQ(s.call.line.sent, "");  // same minute: nothing at all
+  CheckTimeLimit(s.st, -1);
+  EXPECT_NE(s.call.line.sent, "");  // forced: the caller's colours and cursor again
+  s.call.clock.Advance(31);
+  CheckTimeLimit(s.st, 0);
+  EXPECT_EQ(s.st.MinutesLeft, 9);
+  EXPECT_EQ(s.call.ScreenRow(24).substr(74), " 9");  // no stray digit
+  EXPECT_FALSE(s.st.WarningPending);
+}
+
+TEST(CheckTimeLimit, TimeFieldsAndWarningOnlyInAGame) {
+  Supervised s(4 * 60 + 10);
+  s.st.GameActive = true;
+  s.call.clock.Advance(125);  // 2:05 in the game, 2:05 left
+  s.st.CurrentFg = 14;
+  s.st.CurrentBg = 1;
+  CheckTimeLimit(s.st, 0);
+  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;31m\x1b[40m\x1b[4;18H2 \x1b[1;31m\x1b[40m\x1b[5;18H2 "));
+  EXPECT_TRUE(s.st.WarningPending);
+  EXPECT_EQ(s.st.CurrentFg, 14);
+  EXPECT_EQ(s.st.CurrentBg, 1);
+  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;33m\x1b[44m"));  // the caller's colours again
+}
+
+TEST(CheckTimeLimit, UsedUpTimeEndsTheCallOnlyInPhaseTwo) {
+  Supervised s(30);
+  s.call.clock.Advance(31);
+  s.st.CallPhase = 1;
+  CheckTimeLimit(s.st, 0);
+  EXPECT_EQ(s.st.ExitReason, kExitTimeLimit);
+  s.st.CallPhase = 2;
+  EXPECT_THROW(CheckTimeLimit(s.st, -1), ProgramEnd);
+  EXPECT_TRUE(Has(s.call.ReadFile("TARVOLIN.LOG"), "Time Limit Exceeded"));
+}
+
+TEST(CheckTimeLimit, PastMidnight) {
+  {  // single node: the deadline lies past midnight and is kept
+    Supervised s;
+    s.call.clock.Set(23, 50, 0);
+    s.st.StartTime = 85800;
+    s.st.Deadline = 85800 + 1795;
+    s.call.clock.Advance(20 * 60);  // 00:10
+    CheckTimeLimit(s.st, -1);
+    EXPECT_EQ(s.st.SecondsLeft, 595);
+  }
+  {  // multi node: a call that got past 23:59:55 is over
+    Supervised s;
+    s.st.MultiNode = true;
+    s.call.clock.Set(23, 59, 50);
+    s.st.StartTime = 86390;
+    s.st.Deadline = 86395;
+    s.call.clock.Advance(15);  // 00:00:05
+    EXPECT_THROW(CheckTimeLimit(s.st, 0), ProgramEnd);
+  }
+}
+
+TEST(SysopTimeKeys, LimitsOfF1AndF2) {
+  struct Case {
+    bool up;
+    bool multiNode;
+    int h, m, s;
+    int secondsLeft, expected;
+  };
+  const Case cases[] = {
+      {true, false, 12, 0, 0, 5879, 5939},   // below 98 minutes
+      {true, false, 12, 0, 0, 5880, 5880},   // 98 minutes: no more
+      {true, false, 23, 58, 0, 60, 120},     // up to midnight
+      {true, false, 23, 58, 0, 61, 61},      // would pass midnight
+      {true, true, 23, 58, 0, 55, 115},      // up to 23:59:55
+      {true, true, 23, 58, 0, 56, 56},
+      {false, false, 12, 0, 0, 61, 1},
+      {false, false, 12, 0, 0, 60, 60},      // exactly a minute: kept
+  };
+  for (const Case& c : cases) {
+    Supervised s;
+    s.st.GameActive = true;
+    s.st.MultiNode = c.multiNode;
+    s.call.clock.Set(c.h, c.m, c.s);
+    int now = c.h * 3600 + c.m * 60 + c.s;
+    s.st.StartTime = now;
+    s.st.Deadline = now + c.secondsLeft;
+    s.st.SecondsLeft = c.secondsLeft;
+    s.st.LastKeyTime = 0;
+    if (c.up) SysopTimeUp(s.st);
+    else SysopTimeDown(s.st);
+    EXPECT_EQ(s.st.SecondsLeft, c.expected) << (c.up ? "F1 " : "F2 ") << c.secondsLeft;
+    EXPECT_EQ(s.st.LastKeyTime, c.expected == c.secondsLeft ? 0 : now);
+  }
+}
+
+TEST(TimeWarning, ShownInAGameWithThreeAlerts) {
+  Supervised s;
+  s.st.GameActive = true;
+  s.st.MinutesLeft = 3;
+  s.st.WarningPending = true;
+  s.call.line.ClearSent();
+  double before = s.call.clock.now;
+  TimeWarning(s.st);
+  EXPECT_FALSE(s.st.WarningPending);
+  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[18;61HWarning !"));
+  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;37m\x1b[20;56H3\x1b[1;33m Minutes Remaining"));
+  EXPECT_NEAR(s.call.clock.now - before, 3, 0.2);
+
+  Supervised local;
+  local.st.LocalMode = true;
+  local.st.GameActive = true;
+  local.st.MinutesLeft = 2;
+  TimeWarning(local.st);
+  EXPECT_EQ(local.call.console.BeepCount(), 3);
+
+  Supervised menu;
+  menu.st.WarningPending = true;
+  menu.call.line.ClearSent();
+  TimeWarning(menu.st);
+  EXPECT_FALSE(menu.st.WarningPending);
+  EXPECT_EQ(menu.call.line.sent, "");
+}
+
+}  // namespace

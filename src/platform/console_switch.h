@@ -1,0 +1,39 @@
+#pragma once
+#include "screen/console.h"
+#include "screen/key_source.h"
+#include "platform/line_selector.h"
+
+// The sysop's keyboard and screen as the console sees them: they start
+// empty (the console lives in memory only) and are pointed at the sysop's
+// real terminal once the program knows where the caller is.
+class SwitchableKeys : public KeySource {
+ public:
+  std::string ReadKey() override { return target_ ? target_->ReadKey() : ""; }
+  int PollFd() const override { return target_ ? target_->PollFd() : -1; }
+  // Keys come from `target` from now on (nullptr: none).
+  void SetTarget(KeySource* target) { target_ = target; }
+
+ private:
+  KeySource* target_ = nullptr;
+};
+
+class SwitchableRenderer : public ConsoleRenderer {
+ public:
+  void Present(const ScreenGrid& grid, int cursorRow, int cursorCol, bool cursorVisible) override {
+    if (target_) target_->Present(grid, cursorRow, cursorCol, cursorVisible);
+  }
+  void Beep() override {
+    if (target_) target_->Beep();
+  }
+  // Draws on `target` from now on (nullptr: nowhere).
+  void SetTarget(ConsoleRenderer* target) { target_ = target; }
+
+ private:
+  ConsoleRenderer* target_ = nullptr;
+};
+
+// Whether the sysop's console belongs on the terminal at `terminalFd` (the
+// door's standard input): always in local mode; never when the caller is on
+// the standard input and output; otherwise when that terminal exists and is
+// not itself the caller's line.
+bool SysopConsoleOnTerminal(bool localMode, const LineSelector& line, int terminalFd);

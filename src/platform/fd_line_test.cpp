@@ -1,0 +1,162 @@
+#include "platform/fd_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/line_signals.h"
+
+namespace {
+struct Pipe {
+  int r = -1, w = -1;
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    r = fds[0];
+    w = fds[1];
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (r >= 0) close(r);
+    r = -1;
+  }
+  void CloseWrite() {
+    if (w >= 0) close(w);
+    w = -1;
+  }
+  void Put(const std::string& s) { ASSERT_EQ(write(w, s.data(), s.size()), (ssize_t)s.size()); }
+};
+
+std::string TakeAll(SerialLine& line) {
+  std::string got;
+  while (line.BytesWaiting()) got += static_cast<char>(line.ReadByte());
+  return got;
+}
+
+class FdLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallLineSignals();
+    ClearHangupSignal();
+  }
+  void TearDown() override { ClearHangupSignal(); }
+  Pipe in, out;
+};
+
+TEST_F(FdLineTest, DeliversBytesInOrderAndSendsEveryByte) {
+  FdLine line(in.r, out.w);
+  EXPECT_FALSE(line.BytesWaiting()) << "closed line has nothing";
+  line.Open({});
+  EXPECT_FALSE(line.BytesWaiting());
+  in.Put(std::string("ab\xff\0\x1b[A", 7));
+  EXPECT_EQ(TakeAll(line), std::string("ab\xff\0\x1b[A", 7));
+  line.SendText(std::string("x\0\xffy", 4));
+  char buf[8];
+  ASSERT_EQ(read(out.r, buf, sizeof buf), 4);
+  EXPECT_EQ(std::string(buf, 4), std::string("x\0\xffy", 4));
+  EXPECT_FALSE(line.CarrierLost());
+}
+
+TEST_F(FdLineTest, SendWaitsForASlowReaderAndLosesNothing) {
+  fcntl(out.w, F_SETPIPE_SZ, 4096);
+  fcntl(out.w, F_SETFL, fcntl(out.w, F_GETFL) | O_NONBLOCK);
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += static_cast<char>('A' + i % 26);
+  std::string received;
+  std::thread reader([&] {
+    char buf[1000];
+    ssize_t n;
+    while ((n = read(out.r, buf, sizeof buf)) > 0) {
+      received.append(buf, n);
+      usleep(100);
+    }
+  });
+  FdLine line(in.r, out.w);
+  line.Open({});
+  line.SendText(text);
+  out.CloseWrite();
+  reader.join();
+  EXPECT_EQ(received, text);
+  EXPECT_FALSE(line.CarrierLost());
+}
+
+TEST_F(FdLineTest, EndOfInputIsCarrierLoss) {
+  FdLine line(in.r, out.w);
+  line.Open({});
+  in.Put("k");
+  in.CloseWrite();
+  EXPECT_TRUE(line.CarrierLost());
+  EXPECT_EQ(line.PollFd(), -1) << "nothing more to wait for";
+}
+
+TEST_F(FdLineTest, EndOfInputFoundWhileReadingIsCarrierLoss) {
+  // A regular file never reports a hang-up; its end shows when it is read.
+  char name[] = "/tmp/fdlineXXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  unlink(name);
+  ASSERT_EQ(write(fd, "ab", 2), 2);
+  lseek(fd, 0, SEEK_SET);
+  FdLine line(fd, out.w);
+  line.Open({});
+  EXPECT_FALSE(line.CarrierLost());
+  EXPECT_EQ(TakeAll(line), "ab");
+  EXPECT_FALSE(line.BytesWaiting());
+  EXPECT_TRUE(line.CarrierLost());
+  close(fd);
+}
+
+TEST_F(FdLineTest, FailedWriteIsCarrierLossWithoutDyingOfSigpipe) {
+  FdLine line(in.r, out.w);
+  line.Open({});
+  out.CloseRead();
+  line.SendText("hello");
+  EXPECT_TRUE(line.CarrierLost());
+  line.SendText("more");  // quietly nothing
+}
+
+TEST_F(FdLineTest, HangupAndTerminateSignalsAreCarrierLoss) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    ClearHangupSignal();
+    FdLine line(in.r, out.w);
+    line.Open({});
+    EXPECT_FALSE(line.CarrierLost());
+    raise(sig);
+    EXPECT_TRUE(line.CarrierLost()) << sig;
+  }
+}
+
+TEST_F(FdLineTest, NoCarrierLossBeforeOpenOrAfterClose) {
+  FdLine line(in.r, out.w);
+  in.CloseWrite();
+  EXPECT_FALSE(line.CarrierLost());
+  line.Open({});
+  EXPECT_TRUE(line.CarrierLost());
+  line.Close();
+  EXPECT_FALSE(line.CarrierLost());
+  line.SendText("x");
+  char buf[4];
+  fcntl(out.r, F_SETFL, O_NONBLOCK);
+  EXPECT_EQ(read(out.r, buf, sizeof buf), -1) << "a closed line sends nothing";
+}
+
+TEST_F(FdLineTest, DiscardInputDropsBufferedAndPendingBytes) {
+  FdLine line(in.r, out.w);
+  line.Open({});
+  in.Put("typed ahead");
+  ASSERT_TRUE(line.BytesWaiting());
+  line.ReadByte();
+  in.Put(" and more");
+  line.DiscardInput();
+  EXPECT_FALSE(line.BytesWaiting());
+  in.Put("x");
+  EXPECT_EQ(TakeAll(line), "x");
+}
+}  // namespace

@@ -1,0 +1,44 @@
+#include "platform/poll_idler.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "screen/console.h"
+#include "platform/serial_line.h"
+
+namespace {
+// Input that nobody takes (a pause that ignores keys) keeps a descriptor
+// readable; wake-ups on input are kept at least this far apart so such a
+// pause does not spin.
+constexpr auto kMinInputGap = std::chrono::milliseconds(10);
+
+int ToMilliseconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<int>(std::min(std::ceil(seconds * 1000.0), 24.0 * 3600 * 1000));
+}
+}  // namespace
+
+void PollIdler::Idle(double maxSeconds) {
+  using Clock = std::chrono::steady_clock;
+  int timeoutMs = ToMilliseconds(maxSeconds);
+  if (lastWakeWasInput_) {
+    auto since = Clock::now() - lastWake_;
+    if (since < kMinInputGap) {
+      int gap = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(kMinInputGap - since).count());
+      gap = std::min(gap, timeoutMs);
+      poll(nullptr, 0, gap);
+      timeoutMs -= gap;
+    }
+  }
+  pollfd fds[2];
+  nfds_t count = 0;
+  for (int fd : {line_.PollFd(), console_.KeyPollFd()}) {
+    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+  }
+  int ready = poll(count ? fds : nullptr, count, timeoutMs);
+  lastWake_ = Clock::now();
+  lastWakeWasInput_ = ready > 0;
+}

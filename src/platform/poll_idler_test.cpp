@@ -1,0 +1,85 @@
+#include "platform/poll_idler.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "screen/console.h"
+#include "platform/fd_line.h"
+#include "screen/key_source.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// A keyboard whose keys arrive on a pipe.
+class PipeKeys : public KeySource {
+ public:
+  explicit PipeKeys(int fd) : fd_(fd) {}
+  std::string ReadKey() override { return ""; }
+  int PollFd() const override { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class PollIdlerTest : public ::testing::Test {
+ protected:
+  PollIdlerTest() {
+    EXPECT_EQ(pipe(line), 0);
+    EXPECT_EQ(pipe(keys), 0);
+    EXPECT_EQ(pipe(out), 0);
+  }
+  ~PollIdlerTest() override {
+    for (int fd : {line[0], line[1], keys[0], keys[1], out[0], out[1]}) close(fd);
+  }
+  double SecondsFor(PollIdler& idler, double maxSeconds) {
+    auto start = Clock::now();
+    idler.Idle(maxSeconds);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  int line[2], keys[2], out[2];
+};
+
+TEST_F(PollIdlerTest, ReturnsWhenTheCallerOrTheSysopTypes) {
+  FdLine caller(line[0], out[1]);
+  caller.Open({});
+  PipeKeys keyboard(keys[0]);
+  LocalConsole console(keyboard);
+  PollIdler idler(caller, console);
+
+  ASSERT_EQ(write(line[1], "x", 1), 1);
+  EXPECT_LT(SecondsFor(idler, 30), 5.0);
+  caller.DiscardInput();
+  usleep(20000);
+  ASSERT_EQ(write(keys[1], "k", 1), 1);
+  EXPECT_LT(SecondsFor(idler, 30), 5.0);
+}
+
+TEST_F(PollIdlerTest, WaitsTheTimeWhenNothingHappens) {
+  FdLine caller(line[0], out[1]);
+  caller.Open({});
+  NoKeys keyboard;
+  LocalConsole console(keyboard);
+  PollIdler idler(caller, console);
+  EXPECT_GE(SecondsFor(idler, 0.05), 0.045);
+  EXPECT_LT(SecondsFor(idler, 0), 1.0);
+}
+
+TEST_F(PollIdlerTest, InputNobodyTakesDoesNotSpin) {
+  FdLine caller(line[0], out[1]);
+  caller.Open({});
+  NoKeys keyboard;
+  LocalConsole console(keyboard);
+  PollIdler idler(caller, console);
+  ASSERT_EQ(write(line[1], "x", 1), 1);
+  // A 0.2-second pause that ignores keys, idling in short slices.
+  int wakeUps = 0;
+  auto end = Clock::now() + std::chrono::milliseconds(200);
+  while (Clock::now() < end) {
+    idler.Idle(0.2);
+    ++wakeUps;
+  }
+  EXPECT_LE(wakeUps, 25);
+}
+}  // namespace

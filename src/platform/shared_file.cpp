@@ -1,0 +1,191 @@
+#include "platform/shared_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/errors.h"
+
+namespace {
+
+// Calls writeOnce(bytesDoneSoFar) until `length` bytes are written. On a
+// failure runs `undo` (which must not throw) and throws the system's error.
+template <typename WriteOnce, typename Undo>
+void WriteFully(std::size_t length, const std::string& path, WriteOnce writeOnce, Undo undo) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = writeOnce(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      undo();
+      ThrowSystemError(error, path);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+constexpr int kRefusedAccess = 70;
+// How often an open is repeated when the file it locked was deleted or
+// replaced meanwhile by another node.
+constexpr int kReopenAttempts = 10;
+
+int OpenFlags(SharedFile::Mode mode, Access access) {
+  // A read lock needs read access and a write lock write access, so a
+  // locked file is opened for both wherever it will be written.
+  bool locked = access != Access::Plain;
+  switch (mode) {
+    case SharedFile::Mode::Read:
+      return access == Access::Exclusive || access == Access::DenyWrite ? O_RDWR : O_RDONLY;
+    case SharedFile::Mode::ReadWrite: return O_RDWR;
+    case SharedFile::Mode::ReadWriteCreate: return O_RDWR | O_CREAT;
+    case SharedFile::Mode::Append: return (locked ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    // A locked file is emptied only once the lock is held.
+    case SharedFile::Mode::Truncate: return O_RDWR | O_CREAT | (locked ? 0 : O_TRUNC);
+  }
+  return O_RDONLY;
+}
+
+// The whole-file lock each access kind takes: readers and writers that
+// share a file hold read locks side by side; an exclusive or deny-write
+// holder takes the write lock, which conflicts with every other lock.
+short LockType(Access access) {
+  switch (access) {
+    case Access::Shared: return F_RDLCK;
+    case Access::Exclusive:
+    case Access::DenyWrite: return F_WRLCK;
+    case Access::Plain: break;
+  }
+  return F_UNLCK;
+}
+
+// Takes the open-file-description lock without waiting; another holder's
+// conflicting lock is the refused access of error 70.
+void LockWholeFile(int fd, Access access, const std::string& path) {
+  struct flock lock {};
+  lock.l_type = LockType(access);
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file, however long it grows
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return;
+  int error = errno;
+  if (error == EAGAIN || error == EACCES) throw DoorError(kRefusedAccess, path + ": held by another node");
+  ThrowSystemError(error, path);
+}
+
+// True when `fd` is still the file that `path` names (not deleted or
+// replaced by another node between our open and our lock).
+bool StillNamed(int fd, const std::string& path) {
+  struct stat opened {}, named {};
+  if (fstat(fd, &opened) != 0 || opened.st_nlink == 0) return false;
+  if (stat(path.c_str(), &named) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+SharedFile::SharedFile(const std::string& path, Mode mode, Access access)
+    : path_(path), othersMayWrite_(access == Access::Shared) {
+  for (int attempt = 1;; ++attempt) {
+    fd_ = ::open(path.c_str(), OpenFlags(mode, access) | O_CLOEXEC, 0666);
+    if (fd_ < 0) ThrowSystemError(errno, path);
+    if (access == Access::Plain) break;
+    try {
+      LockWholeFile(fd_, access, path);
+    } catch (...) {
+      ::close(fd_);
+      fd_ = -1;
+      throw;
+    }
+    if (StillNamed(fd_, path) || attempt == kReopenAttempts) break;
+    ::close(fd_);
+  }
+  if (mode == Mode::Truncate && access != Access::Plain && ftruncate(fd_, 0) != 0) {
+    int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ThrowSystemError(error, path);
+  }
+}
+
+SharedFile::~SharedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t SharedFile::Size() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) ThrowSystemError(errno, path_);
+  return info.st_size;
+}
+
+std::vector<std::uint8_t> SharedFile::ReadAt(std::int64_t offset, std::size_t length) const {
+  std::vector<std::uint8_t> bytes(length);
+  bytes.resize(ReadInto(offset, bytes));
+  return bytes;
+}
+
+std::size_t SharedFile::ReadInto(std::int64_t offset, std::span<std::uint8_t> into) const {
+  std::size_t got = 0;
+  while (got < into.size()) {
+    ssize_t n = ::pread(fd_, into.data() + got, into.size() - got, offset + static_cast<std::int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowSystemError(errno, path_);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+std::vector<std::uint8_t> SharedFile::ReadAll() const {
+  return ReadAt(0, static_cast<std::size_t>(Size()));
+}
+
+void SharedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  const std::int64_t sizeBefore = Size();
+  WriteFully(bytes.size(), path_, [&](std::size_t done) {
+    return ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
+  }, [&] { UndoGrowth(sizeBefore); });
+}
+
+void SharedFile::Replace(const std::string& bytes) {
+  WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  // Cut only a longer file: cutting costs the file system a truncation
+  // even when the length stays.
+  if (Size() > static_cast<std::int64_t>(bytes.size()) && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0)
+    ThrowSystemError(errno, path_);
+}
+
+void SharedFile::Append(const std::string& bytes) {
+  // One write() with O_APPEND puts the whole text at the end at once, so
+  // entries of different nodes never interleave; only a full disk would
+  // leave a remainder, and writing that reports the error.
+  const std::int64_t sizeBefore = Size();
+  WriteFully(bytes.size(), path_, [&](std::size_t done) {
+    return ::write(fd_, bytes.data() + done, bytes.size() - done);
+  }, [&] { UndoGrowth(sizeBefore); });
+}
+
+void SharedFile::UndoGrowth(std::int64_t sizeBefore) noexcept {
+  struct stat info {};
+  if (othersMayWrite_ || fstat(fd_, &info) != 0 || info.st_size <= sizeBefore) return;
+  int cut = ::ftruncate(fd_, static_cast<off_t>(sizeBefore));
+  (void)cut;  // should even this fail, the write's own error is the one reported
+}
+
+void SharedFile::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) ThrowSystemError(errno, path_);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+void DeleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowSystemError(errno, path);
+}

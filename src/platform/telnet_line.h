@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+
+#include "platform/fd_line.h"
+
+struct telnet_t;
+union telnet_event_t;
+
+// A caller on a telnet connection (a socket handed down by the BBS in
+// DOOR32.SYS). The telnet protocol is handled by libtelnet: commands and
+// option negotiation are taken out of the input, a byte 255 sent is doubled,
+// and Enter sent as CR LF or CR NUL arrives as one carriage return. The door
+// offers to echo and to suppress go-ahead (character-at-a-time input) and
+// refuses every other option.
+class TelnetLine : public FdLine {
+ public:
+  // Uses socket `fd`, already connected; it is not closed at Close().
+  explicit TelnetLine(int fd);
+  ~TelnetLine() override;
+
+  void Open(const LineSettings& settings) override;
+  void SendText(std::string_view text) override;
+  void Close() override;
+
+ protected:
+  void Receive(const char* bytes, std::size_t count) override;
+
+ private:
+  static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void Data(const char* bytes, std::size_t count);
+
+  telnet_t* telnet_ = nullptr;
+  bool afterCr_ = false;
+};
