@@ -18,7 +18,8 @@ void CheckFiles(const FakeCall& call) {
   std::string log = call.ReadFile("TARVOLIN.LOG");
   if (!log.empty() && !std::regex_match(log, kEntry)) FuzzFail("the log is not one whole entry");
   if (call.ReadFile("TARVOLIN.DAT").size() % 211 != 0) FuzzFail("a partial player record");
-  if (!call.ReadFile("TARVOLIN.ERR").empty()) FuzzFail("a fatal error: " + call.st.FailureText);
+  // The door has told what failed on standard error.
+  if (!call.ReadFile("TARVOLIN.ERR").empty()) FuzzFail("a fatal error: " + call.ReadFile("TARVOLIN.ERR"));
 }
 }  // namespace
 

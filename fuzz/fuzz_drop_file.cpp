@@ -18,7 +18,8 @@ void CheckCaller(const DoorState& st) {
   if (!st.UserName.empty() && (st.UserName.front() == ' ' || st.UserName.back() == ' '))
     FuzzFail("blanks around the caller's name");
   if (st.SecondsLeft > 99 * 60 - 5) FuzzFail("more than 99 minutes");
-  if (st.LocalMode == st.PortOpen) FuzzFail("a local caller with the line open, or a remote one without");
+  if (st.LocalMode == CallerConnected(st.screens))
+    FuzzFail("a local caller with the line open, or a remote one without");
   if (st.LocalMode && st.BaudText != "Local") FuzzFail("a local caller's speed");
 }
 }  // namespace
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   st.Config.DropFilePath = st.Config.DropFileName;
   st.MultiNode = (choice & 8) != 0;
   world.clock.Set(choice & 16 ? 23 : 12, 30, 0);
-  st.PortOpen = false;
+  st.screens.caller = CallerLine::None;
   st.LocalMode = false;
   st.InheritedLine.clear();
   world.line.isOpen = false;

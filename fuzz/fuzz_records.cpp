@@ -89,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     RunCallOn(st, (choice >> 2) * 25);
   } catch (const DoorError&) {
-    return 0;  // a fatal error, reported by the error trap
-  } catch (const ProgramEnd&) {
-    return 0;
+    return 0;  // a fatal error, reported at the top of the call
   }
   if (championWhole && st.Champion.BestScore < bestBefore) FuzzFail("the best score was lowered");
   return 0;

@@ -2,7 +2,6 @@
 // burst becomes exactly one key, and nothing is left behind or read twice.
 #include <string>
 
-#include "call/door_state.h"
 #include "fuzz_world.h"
 #include "call/key_input.h"
 
@@ -16,23 +15,18 @@ bool IsKeyName(const std::string& key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FakeCall& world = World();
-  DoorState& st = world.st;
   FuzzInput in(data, size);
   world.line.incoming.clear();
   while (!in.Empty()) {
     std::string_view burst = in.Take(in.Byte() % 16 + 1);
     if (burst.empty()) break;
     world.line.incoming.assign(burst.begin(), burst.end());
-    st.KeyText.clear();
-    ReadRemoteKey(st);
+    const std::string key = ReadRemoteKey(world.line);
     if (!world.line.incoming.empty()) FuzzFail("bytes of a burst left waiting");
-    const std::string& key = st.KeyText;
     bool lastByte = key.size() == 1 && (key[0] == burst.back() || key == "\r");
     if (!lastByte && !(burst.size() == 3 && IsKeyName(key)))
       FuzzFail("a burst that gave no key of its own");
   }
-  st.KeyText.clear();
-  ReadRemoteKey(st);
-  if (!st.KeyText.empty()) FuzzFail("a key without bytes");
+  if (!ReadRemoteKey(world.line).empty()) FuzzFail("a key without bytes");
   return 0;
 }

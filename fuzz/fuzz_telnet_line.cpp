@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "call/door_state.h"
 #include "fuzz_world.h"
 #include "call/key_input.h"
 #include "platform/telnet_line.h"
@@ -47,14 +46,13 @@ bool PlainData(std::string_view piece) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FakeCall& world = World();
+  World();
   SocketPair pair;
   TelnetLine line(pair.door);
   LineSettings settings;
   settings.port = "fd:0:telnet";
   line.Open(settings);
   pair.Drain();  // the door's own negotiation
-  DoorState st{Adapters{world.clock, world.console, line, world.idler, world.starter}};
   FuzzInput in(data, size);
   bool streamClean = true;  // only plain data has arrived so far
   while (!in.Empty()) {
@@ -75,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (streamClean && received != piece) FuzzFail("plain data changed on the way in");
     if (op & 2) {
       if (write(pair.caller, piece.data(), piece.size()) < 0) FuzzFail(std::string("socket write: ") + std::strerror(errno));
-      st.KeyText.clear();
-      ReadRemoteKey(st);
-      if (streamClean && !piece.empty() && st.KeyText.empty()) FuzzFail("a burst that gave no key");
+      if (streamClean && !piece.empty() && ReadRemoteKey(line).empty()) FuzzFail("a burst that gave no key");
     }
     pair.Drain();
     // A stream the line cannot decode any further counts as the caller

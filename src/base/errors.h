@@ -2,12 +2,6 @@
 #include <stdexcept>
 #include <string>
 
-// Thrown by EndProgram: the call is over and the program ends with
-// `exitCode`. Caught only at the top of the program.
-struct ProgramEnd {
-  int exitCode = 0;
-};
-
 // A run-time failure with the door's error number (53 file not found,
 // 57 line I/O error, 64 bad file name, 70 access refused, 76 path not found,
 // 255 bad command line or drop file; others as the system gave them).

@@ -1,5 +1,5 @@
 // The game screen: frame, information fields, holes, cursor, scores and the
-// key-help panel, drawn on both screens through PrintAt.
+// key-help panel, drawn on both screens.
 #include "call/board_screen.h"
 
 #include <array>
@@ -18,10 +18,7 @@ constexpr int kFrameLastRow = 19;
 constexpr int kFrameCol = 17;
 constexpr int kNameWidth = 19;
 
-void Put(DoorState& st, int row, int col, int fg, int bg, std::string_view text) {
-  st.PendingText = text;
-  PrintAt(st, row, col, fg, bg, 0);
-}
+using enum Colour;
 
 std::string Chars(int code, int count = 1) { return std::string(count, static_cast<char>(code)); }
 
@@ -63,10 +60,10 @@ std::array<std::string, kFrameLastRow - kFrameFirstRow + 1> BuildFrame() {
   };
 }
 
-void DrawFrame(DoorState& st) {
+void DrawFrame(Screens& out) {
   for (int row = kFrameFirstRow; row <= kFrameLastRow; ++row) {
     bool first = row == kFrameFirstRow;
-    Put(st, row, kFrameCol, first ? 2 : -1, first ? 0 : -1, FrameLine(row));
+    Text(out, row, kFrameCol, first ? Green : Keep, first ? Black : Keep, FrameLine(row));
   }
 }
 
@@ -74,41 +71,42 @@ void DrawInformation(DoorState& st) {
   const std::string name = st.UserName.substr(0, kNameWidth);
   const std::string games = NumberText(st.GamesLeftThisCall);
   const ScreenText texts[] = {
-      {2, 31, 15, -1, "T A R V O L I N "},
-      {2, 2, 14, -1, "Name: "},
-      {0, 0, 11, 0, name},
-      {3, 2, 14, 0, "Games Left    :"},
-      {0, 0, 12, -1, games},
-      {4, 2, 14, -1, "Time In Game  : "},
-      {5, 2, -1, -1, "Time Remaining: "},
+      {2, 31, White, Keep, "T A R V O L I N "},
+      {2, 2, Yellow, Keep, "Name: "},
+      {0, 0, LightCyan, Black, name},
+      {3, 2, Yellow, Black, "Games Left    :"},
+      {0, 0, LightRed, Keep, games},
+      {4, 2, Yellow, Keep, "Time In Game  : "},
+      {5, 2, Keep, Keep, "Time Remaining: "},
   };
-  WriteTexts(st, texts);
+  WriteTexts(st.screens, texts);
 }
 
-void DrawStartingHoles(DoorState& st) {
+Colour HoleColour(bool peg) { return static_cast<Colour>(peg ? kPegFg : kEmptyFg); }
+
+void DrawStartingHoles(Screens& out, const Board& board) {
   for (int number = 1; number <= 33; ++number) {
-    const Hole& hole = st.board.HoleTable[number];
-    Put(st, hole.row, hole.holeCol, kPegFg, 0, Chars(hole.startChar));
+    const Hole& hole = board.HoleTable[number];
+    Text(out, hole.row, hole.holeCol, HoleColour(true), Black, Chars(hole.startChar));
   }
-  Put(st, 11, 39, kEmptyFg, 0, Chars(kEmptyChar));
+  Text(out, 11, 39, HoleColour(false), Black, Chars(kEmptyChar));
 }
 
 void DrawScoreValues(DoorState& st) {
   const std::string month = NumberText(st.CurrentPlayer.MonthScore);
   const std::string today = NumberText(st.TodayAccumulator);
-  Put(st, 21, 16, 12, 0, month);
-  Put(st, 22, 16, 12, 0, today);
+  Text(st.screens, 21, 16, LightRed, Black, month);
+  Text(st.screens, 22, 16, LightRed, Black, today);
 }
 
 }  // namespace
 
-void WriteTexts(DoorState& st, std::span<const ScreenText> texts) {
+void WriteTexts(Screens& out, std::span<const ScreenText> texts) {
   for (const ScreenText& t : texts) {
-    st.PendingText = t.text;
     if (t.row == 0) {
-      SetColor(st, t.fg, t.bg);
+      Text(out, t.fg, t.bg, t.text);
     } else {
-      PrintAt(st, t.row, t.col, t.fg, t.bg, 0);
+      Text(out, t.row, t.col, t.fg, t.bg, t.text);
     }
   }
 }
@@ -124,15 +122,16 @@ const std::string& FrameLine(int row) {
 }
 
 void DrawGameScreen(DoorState& st) {
-  Put(st, 1, 1, 16, 0, "");
-  DrawFrame(st);
+  Screens& out = st.screens;
+  Text(out, 1, 1, ClearScreen, Black, "");
+  DrawFrame(out);
   DrawInformation(st);
-  CheckTimeLimit(st, -1);
-  DrawStartingHoles(st);
-  DrawCursor(st);
+  CheckTimeLimit(st, true);
+  DrawStartingHoles(out, st.board);
+  DrawCursor(out, st.board);
   DrawScores(st);
   if (st.board.redraw) RedrawPegs(st);
-  DrawKeyHelp(st);
+  DrawKeyHelp(out);
 }
 
 void RedrawPegs(DoorState& st) {
@@ -141,53 +140,56 @@ void RedrawPegs(DoorState& st) {
     for (int j = 0; j < 7; ++j) {
       int& cell = board.BoardCells[i][j];
       if (!IsHoleCell(i, j)) cell = kNoHole;
-      if (cell == kEmptyHole) Put(st, ScreenRowOf(i), MarkerColOf(j) + 1, kEmptyFg, 0, Chars(kEmptyChar));
-      if (cell == kPeg) Put(st, ScreenRowOf(i), MarkerColOf(j) + 1, kPegFg, 0, Chars(kPegChar));
+      if (cell == kEmptyHole || cell == kPeg) DrawHole(st.screens, ScreenRowOf(i), MarkerColOf(j), cell == kPeg);
     }
   }
-  Put(st, 21, 16, 15, 0, "   ");
-  Put(st, 22, 16, 15, 0, "   ");
+  Text(st.screens, 21, 16, White, Black, "   ");
+  Text(st.screens, 22, 16, White, Black, "   ");
   DrawScoreValues(st);
 }
 
 void DrawScores(DoorState& st) {
   static constexpr ScreenText kLabels[] = {
-      {21, 2, 14, 0, "Total Score = "},
-      {21, 16, 15, 0, "   "},
-      {22, 2, 14, 0, "Todays Score = "},
-      {22, 16, 15, 0, "   "},
+      {21, 2, Yellow, Black, "Total Score = "},
+      {21, 16, White, Black, "   "},
+      {22, 2, Yellow, Black, "Todays Score = "},
+      {22, 16, White, Black, "   "},
   };
-  WriteTexts(st, kLabels);
+  WriteTexts(st.screens, kLabels);
   DrawScoreValues(st);
 }
 
-void DrawCursor(DoorState& st) { Put(st, st.board.cursorRow, st.board.cursorCol, 10, 0, ">"); }
+void DrawCursor(Screens& out, const Board& board) { Text(out, board.cursorRow, board.cursorCol, LightGreen, Black, ">"); }
 
-void EraseCursor(DoorState& st) { Put(st, st.board.cursorRow, st.board.cursorCol, -1, 0, " "); }
+void EraseCursor(Screens& out, const Board& board) { Text(out, board.cursorRow, board.cursorCol, Keep, Black, " "); }
 
-void DrawKeyHelp(DoorState& st) {
-  static constexpr ScreenText kPanel[] = {
-      {18, 52, 12, 0, "[ ] Left   [ ] Right"},
-      {18, 53, 14, -1, "4"},
-      {18, 64, -1, -1, "6"},
-      {18, 55, -1, -1, "="},
-      {18, 66, -1, -1, "="},
-      {19, 52, 12, 0, "[ ] Up     [ ] Down"},
-      {19, 53, 14, -1, "8"},
-      {19, 64, -1, -1, "2"},
-      {19, 55, -1, -1, "="},
-      {19, 66, -1, -1, "="},
-      {20, 52, 12, -1, "[     ]   Lift/Place Peg"},
-      {20, 53, 14, -1, "Space"},
-      {20, 60, -1, -1, "="},
-      {21, 52, 12, -1, "[ ]one [ ]elp [ ]edraw"},
-      {21, 53, 14, -1, "D"},
-      {21, 60, -1, -1, "H"},
-      {21, 67, -1, -1, "R"},
-  };
-  WriteTexts(st, kPanel);
+void DrawHole(Screens& out, int row, int markerCol, bool peg) {
+  Text(out, row, markerCol + 1, HoleColour(peg), Black, Chars(peg ? kPegChar : kEmptyChar));
 }
 
-void ClearMessageArea(DoorState& st) {
-  for (int row = 18; row <= 22; ++row) Put(st, row, 54, -1, 0, std::string(23, ' '));
+void DrawKeyHelp(Screens& out) {
+  static constexpr ScreenText kPanel[] = {
+      {18, 52, LightRed, Black, "[ ] Left   [ ] Right"},
+      {18, 53, Yellow, Keep, "4"},
+      {18, 64, Keep, Keep, "6"},
+      {18, 55, Keep, Keep, "="},
+      {18, 66, Keep, Keep, "="},
+      {19, 52, LightRed, Black, "[ ] Up     [ ] Down"},
+      {19, 53, Yellow, Keep, "8"},
+      {19, 64, Keep, Keep, "2"},
+      {19, 55, Keep, Keep, "="},
+      {19, 66, Keep, Keep, "="},
+      {20, 52, LightRed, Keep, "[     ]   Lift/Place Peg"},
+      {20, 53, Yellow, Keep, "Space"},
+      {20, 60, Keep, Keep, "="},
+      {21, 52, LightRed, Keep, "[ ]one [ ]elp [ ]edraw"},
+      {21, 53, Yellow, Keep, "D"},
+      {21, 60, Keep, Keep, "H"},
+      {21, 67, Keep, Keep, "R"},
+  };
+  WriteTexts(out, kPanel);
+}
+
+void ClearMessageArea(Screens& out) {
+  for (int row = 18; row <= 22; ++row) Text(out, row, 54, Keep, Black, std::string(23, ' '));
 }

@@ -63,7 +63,6 @@ TEST(GameScreen, StartOfAGameMatchesTheGoldenScreen) {
     EXPECT_EQ(RowAsText(grid, row), golden.text[row - 1]) << "characters of row " << row;
     EXPECT_EQ(RowColours(grid, row), golden.colours[row - 1]) << "colours of row " << row;
   }
-  EXPECT_TRUE(call.st.PendingText.empty());
 }
 
 TEST(GameScreen, CallerSeesTheSameScreenAsTheSysop) {

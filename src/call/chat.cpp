@@ -22,8 +22,13 @@ struct ChatHalf {
   int row, col;
 };
 
+using enum Colour;
+
 constexpr int kWrapColumn = 77;
 const std::string kBar(79, ' ');
+// How each screen takes back the character left of the cursor.
+const std::string kLocalBackspace = "\x1d \x1d";
+const std::string kRemoteBackspace = "\b \b";
 
 std::string CursorTo(int row, int col) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
@@ -33,10 +38,7 @@ std::string CursorTo(int row, int col) {
 bool Shows(const std::string& key) { return key == "\r" || (key >= " " && key <= "~"); }
 
 void ClearHalf(DoorState& st, const ChatHalf& half) {
-  for (int row = half.top; row <= half.bottom; ++row) {
-    st.PendingText = kBar;
-    PrintAt(st, row, 1, -1, 0, 0);
-  }
+  for (int row = half.top; row <= half.bottom; ++row) Text(st.screens, row, 1, Keep, Black, kBar);
 }
 
 void Put(DoorState& st, ChatHalf& half, std::string text) {
@@ -55,7 +57,7 @@ void Put(DoorState& st, ChatHalf& half, std::string text) {
     half.row = half.top;
     half.col = 1;
   }
-  if (!st.LocalMode) st.io.serial.SendText(CursorTo(half.row, half.col) + text);
+  SendToCaller(st.screens, CursorTo(half.row, half.col) + text);
   LocalConsole& console = st.io.console;
   console.SetForeground(half.fg);
   console.SetBackground(0);
@@ -69,8 +71,8 @@ void Put(DoorState& st, ChatHalf& half, std::string text) {
 bool Erase(DoorState& st, ChatHalf& half) {
   if (half.row == half.top && half.col == half.lineStart) return false;
   st.io.console.MoveCursor(half.row, half.col, true);
-  st.io.console.Print(st.LocalBackspace, false);
-  if (!st.LocalMode) st.io.serial.SendText(CursorTo(half.row, half.col) + st.RemoteBackspace);
+  st.io.console.Print(kLocalBackspace, false);
+  SendToCaller(st.screens, CursorTo(half.row, half.col) + kRemoteBackspace);
   if (half.col == half.lineStart) {
     --half.row;
     half.col = kWrapColumn;
@@ -81,19 +83,15 @@ bool Erase(DoorState& st, ChatHalf& half) {
 }
 
 void DrawChatScreen(DoorState& st) {
-  st.PendingText.clear();
-  PrintAt(st, -1, -1, -1, 0, 0);
-  PrintAt(st, -1, -1, 16, -1, 0);
+  SetColours(st.screens, Keep, Black);
+  SetColours(st.screens, ClearScreen, Keep);
   const std::string blanks24(24, ' ');
   const std::pair<int, std::string> bars[] = {
       {2, kBar},
       {12, blanks24 + "Split Screen Chat Now Activated" + blanks24},
       {22, kBar},
   };
-  for (const auto& [row, text] : bars) {
-    st.PendingText = text;
-    PrintAt(st, row, 1, 0, 7, 0);
-  }
+  for (const auto& [row, text] : bars) Text(st.screens, row, 1, Black, Grey, text);
   LocalConsole& console = st.io.console;
   console.SetForeground(0);
   console.SetBackground(15);
@@ -101,7 +99,7 @@ void DrawChatScreen(DoorState& st) {
   console.Print(std::string(26, ' ') + "Press ESC To End Chat Mode" + std::string(27, ' '), false);
   // The caller's terminal shows all chat text in this colour until a half
   // is blanked.
-  PrintAt(st, 3, 2, 11, 1, 0);
+  Text(st.screens, 3, 2, LightCyan, Blue, "");
   console.MoveCursor(13, 2, true);
 }
 
@@ -111,7 +109,7 @@ std::string WaitForKey(DoorState& st) {
   for (;;) {
     std::string key = st.io.console.ReadLocalKey();
     if (!key.empty()) return key;
-    if (!st.LocalMode && st.io.serial.BytesWaiting()) return key;
+    if (CallerConnected(st.screens) && st.io.serial.BytesWaiting()) return key;
     IdleBriefly(st, 0.1);
   }
 }
@@ -120,24 +118,22 @@ std::string WaitForKey(DoorState& st) {
 
 void SplitScreenChat(DoorState& st) {
   st.GameActive = false;
-  st.KeyText.clear();
   DrawChatScreen(st);
   ChatHalf caller{3, 11, 1, 11, 3, 2};
   ChatHalf sysop{13, 21, 2, 14, 13, 2};
   for (;;) {
-    CheckTimeLimit(st, 0);
+    CheckTimeLimit(st, false);
     CheckCarrier(st);
-    st.KeyText.clear();
     const std::string sysopKey = WaitForKey(st);
-    if (!st.LocalMode) ReadRemoteKey(st);
+    const std::string callerKey = CallerConnected(st.screens) ? ReadRemoteKey(st.io.serial) : "";
     if (sysopKey == "\x1b") {
       st.LastKeyTime = NowSeconds(st);
       st.GameActive = true;
       return;
     }
     if (sysopKey == "\b" && Erase(st, sysop)) continue;
-    if ((st.KeyText == "\a" || st.KeyText == "\b") && Erase(st, caller)) continue;
-    if (Shows(st.KeyText)) Put(st, caller, st.KeyText);
+    if ((callerKey == "\a" || callerKey == "\b") && Erase(st, caller)) continue;
+    if (Shows(callerKey)) Put(st, caller, callerKey);
     if (Shows(sysopKey)) Put(st, sysop, sysopKey);
   }
 }

@@ -140,7 +140,7 @@ class SimultaneousIdler : public Idler {
 TEST_F(Chat, AnEraseThatEndsThePassDropsTheOtherSidesKey) {
   SimultaneousIdler moments{call};
   DoorState door{Adapters{call.clock, call.console, call.line, moments, call.starter}};
-  door.PortOpen = true;
+  door.screens.caller = CallerLine::Open;
   door.GameActive = true;
   moments.moments = {
       {"\b", "a"},  // nothing to erase for the sysop: the caller's "a" is shown
@@ -183,15 +183,13 @@ TEST_F(Chat, F7DuringAGameChatsAndGetKeyThenReportsEndChatOnce) {
   call.Local(kF7);
   call.Local(kEsc);
   call.Remote("d", 1.0);  // after the next GetKey has thrown away type-ahead
-  GetKey(st, 1);
-  EXPECT_EQ(st.KeyText, kEndChat);
+  EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), kEndChat);
   EXPECT_TRUE(st.GameActive);
-  GetKey(st, 1);
-  EXPECT_EQ(st.KeyText, "d");
+  EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), "d");
 }
 
 TEST_F(Chat, LocalPlayReadsOnlyTheKeyboard) {
-  st.LocalMode = true;
+  st.screens.caller = CallerLine::None;
   call.line.isOpen = false;
   call.line.incoming.push_back('r');
   call.Local("z");

@@ -37,7 +37,6 @@ Access AccessFor(const DoorState& st, Access kind) { return st.MultiNode ? kind 
 
 void FileGroup(DoorState& st, const std::function<void()>& accesses) {
   WithLockRetry(st, accesses);
-  st.LockRetries = 0;
 }
 
 Bytes ReadChampionFile(DoorState& st) {

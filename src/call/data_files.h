@@ -21,8 +21,7 @@ std::string MaintenanceFlagPath(const DoorState& st);
 Access AccessFor(const DoorState& st, Access kind);
 
 // Runs one group of file accesses; in multi-node operation a refused access
-// repeats the whole group after the lock-retry pause. LockRetries is 0
-// again once the group has closed its files.
+// repeats the whole group after the lock-retry pause.
 void FileGroup(DoorState& st, const std::function<void()>& accesses);
 
 // The whole champion file, read in one go (opened Shared); empty if missing.

@@ -23,6 +23,8 @@ constexpr std::size_t kPictureStops = 23;
 constexpr int kLinesPerPage = 15;
 const std::string kClearScreen = "\x1b[2J";
 
+using enum Colour;
+
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -55,13 +57,13 @@ bool ReadPicture(const std::string& path, std::string& text) {
 bool ShowPiece(DoorState& st, const std::string& piece) {
   st.io.console.WriteRaw(piece);
   st.io.console.Present();
-  st.KeyText = st.io.console.ReadLocalKey();
-  if (!st.LocalMode) {
+  std::string key = st.io.console.ReadLocalKey();
+  if (CallerConnected(st.screens)) {
     CheckCarrier(st);
-    ReadRemoteKey(st);
-    st.io.serial.SendText(piece);
+    if (std::string remote = ReadRemoteKey(st.io.serial); !remote.empty()) key = remote;
+    SendToCaller(st.screens, piece);
   }
-  return Upper(st.KeyText) == "S";
+  return Upper(key) == "S";
 }
 
 // The next line of the instructions, ended by CR LF, CR or LF; false at the
@@ -79,46 +81,38 @@ bool NextLine(std::istream& in, std::string& line) {
   return true;
 }
 
-void PrintText(DoorState& st, const std::string& text, int row, int col, int fg) {
-  st.PendingText = text;
-  PrintAt(st, row, col, fg, -1, 0);
-}
-
 void DrawPageFrame(DoorState& st) {
+  Screens& out = st.screens;
   const std::string bar(78, '\xdc');
-  st.PendingText.clear();
-  PrintAt(st, 1, 1, 16, 0, 0);
-  PrintText(st, bar, 2, 2, 2);
-  PrintText(st, "- " + st.GameName + " Instructions -", 4, 24, 15);
-  PrintText(st, std::string(21, '\xcd'), 5, 29, 2);
-  PrintText(st, bar, 6, 2, 2);
-  PrintText(st, bar, 22, 2, 2);
+  Text(out, 1, 1, ClearScreen, Black, "");
+  Text(out, 2, 2, Green, Keep, bar);
+  Text(out, 4, 24, White, Keep, "- " + st.GameName + " Instructions -");
+  Text(out, 5, 29, Green, Keep, std::string(21, '\xcd'));
+  Text(out, 6, 2, Green, Keep, bar);
+  Text(out, 22, 2, Green, Keep, bar);
 }
 
 // Both prompts are erased with the same 28 blanks.
-void ErasePrompt(DoorState& st) { PrintText(st, std::string(28, ' '), 23, 26, -1); }
+void ErasePrompt(Screens& out) { Text(out, 23, 26, Keep, Keep, std::string(28, ' ')); }
 
 // *** [C]ontinue   [A]bort *** on row 23; true when the caller chose abort.
 bool PagePrompt(DoorState& st) {
-  PrintText(st, "*** ", 23, 26, 12);
-  st.PendingText = "[ ]ontinue   [ ]bort ";
-  SetColor(st, 15, -1);
-  st.PendingText = "***";
-  SetColor(st, 12, -1);
-  PrintText(st, "C", 23, 31, 12);
-  PrintText(st, "A", 23, 44, 12);
-  GetKey(st, 1);
-  return Upper(st.KeyText) == "A";
+  Screens& out = st.screens;
+  Text(out, 23, 26, LightRed, Keep, "*** ");
+  Text(out, White, Keep, "[ ]ontinue   [ ]bort ");
+  Text(out, LightRed, Keep, "***");
+  Text(out, 23, 31, LightRed, Keep, "C");
+  Text(out, 23, 44, LightRed, Keep, "A");
+  return Upper(GetKey(st, KeyClass::LettersDigitsBlank)) == "A";
 }
 
 void EndPrompt(DoorState& st) {
-  PrintText(st, "*** ", 23, 26, 12);
-  st.PendingText = "Any Key For Main Menu";
-  SetColor(st, 15, -1);
-  st.PendingText = " ***";
-  SetColor(st, 12, -1);
-  GetKey(st, 1);
-  ErasePrompt(st);
+  Screens& out = st.screens;
+  Text(out, 23, 26, LightRed, Keep, "*** ");
+  Text(out, White, Keep, "Any Key For Main Menu");
+  Text(out, LightRed, Keep, " ***");
+  GetKey(st, KeyClass::LettersDigitsBlank);
+  ErasePrompt(out);
 }
 
 // Shows the lines of `in` 15 to a page; false when the caller aborted.
@@ -127,13 +121,13 @@ bool ShowPages(DoorState& st, std::istream& in) {
   int n = 0;
   while (NextLine(in, line)) {
     ++n;
-    PrintText(st, line, 6 + n, 8, 14);
+    Text(st.screens, 6 + n, 8, Yellow, Keep, line);
     if (n < kLinesPerPage) continue;
     if (PagePrompt(st)) return false;
-    ErasePrompt(st);
+    ErasePrompt(st.screens);
     n = 0;
-    SetColor(st, -1, 0);
-    for (int row = 7; row < 7 + kLinesPerPage; ++row) ClearToEndOfLine(st, row, 1);
+    SetColours(st.screens, Keep, Black);
+    for (int row = 7; row < 7 + kLinesPerPage; ++row) ClearToEndOfLine(st.screens, row, 1);
   }
   return true;
 }
@@ -141,8 +135,7 @@ bool ShowPages(DoorState& st, std::istream& in) {
 }  // namespace
 
 void ShowDisplayFile(DoorState& st) {
-  st.PendingText.clear();
-  PrintAt(st, 1, 1, 16, 0, 0);
+  Text(st.screens, 1, 1, ClearScreen, Black, "");
   std::string text;
   if (!ReadPicture(DoorFile(st, ".ANS"), text)) return;
   // Both screens have just been cleared; the picture's own clear would
@@ -156,12 +149,12 @@ void ShowDisplayFile(DoorState& st) {
   if (text.size() > kPictureStops * length) {
     const std::string rest = text.substr(kPictureStops * length);
     st.io.console.WriteRaw(rest);
-    if (!st.LocalMode) {
+    if (CallerConnected(st.screens)) {
       CheckCarrier(st);
-      st.io.serial.SendText(rest);
+      SendToCaller(st.screens, rest);
     }
   }
-  Pause(st, 5, 1);
+  Pause(st, 5);
   WipeLocalScreen(st);
 }
 
@@ -172,9 +165,24 @@ void ShowInstructions(DoorState& st) {
   if (!in) {
     // Without the file the caller still gets back to the menu or the game,
     // with the points of the call intact.
-    PrintText(st, "Instructions are not available.", 7, 8, 14);
+    Text(st.screens, 7, 8, Yellow, Keep, "Instructions are not available.");
   } else if (!ShowPages(st, in)) {
     return;
   }
   EndPrompt(st);
+}
+
+void WipeLocalScreen(DoorState& st) {
+  struct Panel {
+    int top, bottom, left, right, direction;  // direction: 1 up, -1 down
+  };
+  static constexpr Panel kPanels[] = {
+      {1, 12, 1, 16, -1},  {1, 12, 17, 32, 1},  {1, 12, 33, 48, -1},  {1, 12, 49, 64, 1},
+      {1, 12, 65, 80, -1}, {13, 23, 1, 16, 1},  {13, 23, 17, 32, -1}, {13, 23, 33, 48, 1},
+      {13, 23, 49, 64, -1}, {13, 23, 65, 80, 1},
+  };
+  for (int round = 0; round < 12; ++round) {
+    for (const Panel& p : kPanels) ScrollWindow(st.io.console, p.top, p.left, p.bottom, p.right, p.direction, 7);
+    Wait(st, 0.01);
+  }
 }

@@ -44,8 +44,7 @@ class DisplayFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     call.ConnectCaller();
-    st.PortOpen = true;
-    st.LocalMode = false;
+    st.screens.caller = CallerLine::Open;
     st.CallPhase = 2;
     st.StartTime = static_cast<int>(call.clock.now);
     st.Deadline = st.StartTime + 45 * 60;
@@ -110,8 +109,7 @@ TEST_F(DisplayFiles, LocalConsoleDrawsThePictureThenWipesIt) {
     PhotographingIdler photos{fresh};
     DoorState door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter}};
     if (!local) fresh.ConnectCaller();
-    door.PortOpen = !local;
-    door.LocalMode = local;
+    door.screens.caller = local ? CallerLine::None : CallerLine::Open;
     fresh.WriteFile("TARVOLIN.ANS",
                     E + "[2J" + E + "[1;33m" + E + "[3;5HTarvolin" + E + "[0;37m" + kSub);
     const double start = fresh.clock.now;

@@ -1,7 +1,5 @@
 #include "call/door_main.h"
 
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "call/door_state.h"
 #include "call/door_text.h"
 #include "call/exit.h"
+#include "call/supervision.h"
 #include "call/open_call.h"
 #include "call/scoring.h"
 #include "call/monthly_record.h"
@@ -21,49 +20,46 @@
 #include "call/screen_output.h"
 
 namespace {
-// The door's number for a failure that carries no number of its own.
-constexpr int kInternalError = 51;
 constexpr int kInputPastEnd = 62;
 
-void Say(DoorState& st, const std::string& text, int row, int col, int fg, int bg) {
-  st.PendingText = text;
-  PrintAt(st, row, col, fg, bg, 0);
-}
+using enum Colour;
 
 // The caller has used up today's games: tell and end the call.
 [[noreturn]] void RefuseCaller(DoorState& st) {
-  PrintAt(st, 1, 1, 16, 0, 0);
-  Say(st, st.GameName, 5, 36, 13, -1);
-  Say(st, "This game may only be played once a day.", 11, 20, 15, 0);
-  Say(st, "Exiting", 14, 29, 12, -1);
-  Say(st, " " + st.GameName + "...", -1, -1, 14, -1);
-  Pause(st, 5, 1);
-  PrintAt(st, 1, 1, 16, -1, 0);
-  st.ExitReason = kExitAlreadyPlayed;
-  ExitDoor(st);
+  Screens& out = st.screens;
+  Text(out, 1, 1, ClearScreen, Black, "");
+  Text(out, 5, 36, LightMagenta, Keep, st.GameName);
+  Text(out, 11, 20, White, Black, "This game may only be played once a day.");
+  Text(out, 14, 29, LightRed, Keep, "Exiting");
+  Text(out, Yellow, Keep, " " + st.GameName + "...");
+  Pause(st, 5);
+  // A caller who hung up meanwhile has not merely been refused.
+  CheckCarrier(st);
+  Text(out, 1, 1, ClearScreen, Keep, "");
+  throw CallEnd{kExitAlreadyPlayed};
 }
 
-void DrawMenu(DoorState& st) {
+void DrawMenu(Screens& out) {
   // Code page 437: light shade, full block, upper and lower half blocks.
   const std::string edge = "\xB1\xDB";
   const std::string edgeRight = "\xDB\xB1";
-  PrintAt(st, 1, 1, 16, 0, 0);
-  Say(st, "* T A R V O L I N *", 7, 28, 12, -1);
-  Say(st, edge + std::string(26, '\xDF') + edgeRight, 9, 22, 2, -1);
-  for (int row = 10; row <= 13; ++row) Say(st, edge + std::string(26, ' ') + edgeRight, row, 22, -1, -1);
-  Say(st, edge + std::string(26, '\xDC') + edgeRight, 14, 22, -1, -1);
-  Say(st, "[1] Play Tarvolin", 10, 28, 14, -1);
-  Say(st, "[2] Score Card", 11, 28, -1, -1);
-  Say(st, "[3] Instructions", 12, 28, -1, -1);
-  Say(st, "[4] Don't Play", 13, 28, -1, -1);
+  Text(out, 1, 1, ClearScreen, Black, "");
+  Text(out, 7, 28, LightRed, Keep, "* T A R V O L I N *");
+  Text(out, 9, 22, Green, Keep, edge + std::string(26, '\xDF') + edgeRight);
+  for (int row = 10; row <= 13; ++row) Text(out, row, 22, Keep, Keep, edge + std::string(26, ' ') + edgeRight);
+  Text(out, 14, 22, Keep, Keep, edge + std::string(26, '\xDC') + edgeRight);
+  Text(out, 10, 28, Yellow, Keep, "[1] Play Tarvolin");
+  Text(out, 11, 28, Keep, Keep, "[2] Score Card");
+  Text(out, 12, 28, Keep, Keep, "[3] Instructions");
+  Text(out, 13, 28, Keep, Keep, "[4] Don't Play");
 }
 
 // The menu box parts on the local console as the game begins.
 void PartMenuBox(DoorState& st) {
   for (int round = 0; round < 9; ++round) {
-    ScrollWindow(st, 3, 20, 11, 62, 1, 7);
-    ScrollWindow(st, 12, 20, 20, 62, -1, 7);
-    Pause(st, 0.01, 0);
+    ScrollWindow(st.io.console, 3, 20, 11, 62, 1, 7);
+    ScrollWindow(st.io.console, 12, 20, 20, 62, -1, 7);
+    Wait(st, 0.01);
   }
 }
 
@@ -79,32 +75,15 @@ bool MenuChoice(DoorState& st, const std::string& key) {
     ConfirmQuit(st);
     st.CurrentPlayer.LastVisit = st.io.clock.DateText();
   } else if (key == "M") {
-    PrintAt(st, 1, 1, 16, 0, 0);
+    Text(st.screens, 1, 1, ClearScreen, Black, "");
     ShowMonthlyRecord(st);
-    Pause(st, 60, 1);
+    Pause(st, 60);
   } else {
     return false;
   }
   return true;
 }
 
-// Ends the run after a failure that reached the top; the exit code. A
-// failure while the report runs ends the program without a second report.
-int HandleFailure(DoorState& st, const DoorError& failure, int depth = 0) {
-  constexpr int kLastAttempt = 2;
-  try {
-    if (depth == 0) ErrorTrap(st, failure);
-    if (!st.FatalErrorShown && depth == 1) FatalError(st, failure.Number());
-    EndProgram(st);
-  } catch (const ProgramEnd& end) {
-    return end.exitCode;
-  } catch (const DoorError& second) {
-    if (depth < kLastAttempt) return HandleFailure(st, second, depth + 1);
-  } catch (const std::exception& second) {
-    if (depth < kLastAttempt) return HandleFailure(st, DoorError(kInternalError, second.what()), depth + 1);
-  }
-  return 0;
-}
 }  // namespace
 
 void DoorMain(DoorState& st) {
@@ -121,30 +100,18 @@ void DoorMain(DoorState& st) {
   std::string& played = st.CurrentPlayer.PlayRecord;
   if (st.TodayNumber >= 1 && st.TodayNumber <= static_cast<int>(played.size())) played[st.TodayNumber - 1] = 'X';
   st.GameActive = true;
-  StartGame(st);
+  PlayGames(st);
 }
 
-int RunDoor(DoorState& st) {
-  try {
-    DoorMain(st);
-  } catch (const ProgramEnd& end) {
-    return end.exitCode;
-  } catch (const DoorError& failure) {
-    return HandleFailure(st, failure);
-  } catch (const std::exception& failure) {
-    return HandleFailure(st, DoorError(kInternalError, failure.what()));
-  }
-  return 0;
-}
+int RunDoor(DoorState& st) { return RunCall(st, DoorMain); }
 
 void MainMenu(DoorState& st) {
   st.GameActive = false;
   if (!st.MayPlay) RefuseCaller(st);
   for (;;) {
-    DrawMenu(st);
+    DrawMenu(st.screens);
     for (;;) {
-      GetKey(st, 1);
-      std::string key = UpperCase(st.KeyText);
+      std::string key = UpperCase(GetKey(st, KeyClass::LettersDigitsBlank));
       if (key == "1") {
         PartMenuBox(st);
         return;
@@ -155,20 +122,19 @@ void MainMenu(DoorState& st) {
 }
 
 void ConfirmQuit(DoorState& st) {
-  for (int row = 9; row <= 18; ++row) Say(st, std::string(36, ' '), row, 20, -1, 0);
-  Say(st, "Do you really want to", 10, 26, 14, 0);
-  Say(st, "quit before you play?", 11, 26, -1, -1);
-  Say(st, "Choose [ ]es or [ ]o ", 13, 26, 15, -1);
-  Say(st, "Y", 13, 34, 12, -1);
-  Say(st, "N", 13, 43, -1, -1);
+  Screens& out = st.screens;
+  for (int row = 9; row <= 18; ++row) Text(out, row, 20, Keep, Black, std::string(36, ' '));
+  Text(out, 10, 26, Yellow, Black, "Do you really want to");
+  Text(out, 11, 26, Keep, Keep, "quit before you play?");
+  Text(out, 13, 26, White, Keep, "Choose [ ]es or [ ]o ");
+  Text(out, 13, 34, LightRed, Keep, "Y");
+  Text(out, 13, 43, Keep, Keep, "N");
   for (;;) {
-    GetKey(st, 2);
-    std::string key = UpperCase(st.KeyText);
+    std::string key = UpperCase(GetKey(st, KeyClass::LettersBlank));
     if (key == "N") return;
     if (key == "Y") {
-      PrintAt(st, 1, 1, 16, 0, 0);
-      st.ExitReason = kExitQuitBeforePlaying;
-      ExitDoor(st);
+      Text(out, 1, 1, ClearScreen, Black, "");
+      throw CallEnd{kExitQuitBeforePlaying};
     }
   }
 }

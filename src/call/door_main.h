@@ -3,10 +3,10 @@
 
 struct DoorState;
 
-// Runs one whole call: the spine of the program. Does not return normally;
-// ends by throwing ProgramEnd (or a failure).
+// Runs one whole call: the spine of the program. Does not return: the call
+// ends by throwing its CallEnd (or a failure).
 [[noreturn]] void DoorMain(DoorState& st);
-// Runs DoorMain with the failure handling at the top; the exit code.
+// Runs DoorMain and ends the call (RunCall); the exit code.
 int RunDoor(DoorState& st);
 // The main menu; returns only when the caller chose to play.
 void MainMenu(DoorState& st);

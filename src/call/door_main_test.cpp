@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "call/door_test_files.h"
 #include "records/record_codec.h"
+#include "call/exit.h"
 #include "call/fake_call.h"
 
 namespace {
@@ -272,7 +273,7 @@ TEST(MainMenu, RefusalScreenForACallerWithoutGamesToday) {
   st.Deadline = 43200 + 3600;
   st.MayPlay = false;
   st.CurrentPlayer.RecordNumber = 1;
-  EXPECT_THROW(MainMenu(st), ProgramEnd);
+  EXPECT_EQ(RunCall(st, MainMenu), 0);
   const std::string& sent = call.line.sent;
   EXPECT_TRUE(Has(sent, "\x1b[1;35m\x1b[5;36HTarvolin"));
   EXPECT_TRUE(Has(sent, "\x1b[1;37m\x1b[40m\x1b[11;20HThis game may only be played once a day."));

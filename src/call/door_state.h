@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "call/screen_output.h"
 #include "game/board.h"
 #include "records/player_record.h"
 
@@ -11,20 +12,6 @@ class Idler;
 class LocalConsole;
 class ProgramStarter;
 class SerialLine;
-
-// Why a call ended; the activity log's texts are indexed by it.
-enum ExitReasonCode : int {
-  kExitProgramError = 1,
-  kExitAlreadyPlayed = 2,
-  kExitQuitBeforePlaying = 3,
-  kExitNormal = 4,
-  kExitNoAnsi = 5,
-  kExitNoTimeAdjustment = 6,
-  kExitInactivity = 7,
-  kExitCarrierDropped = 8,
-  kExitTimeLimit = 9,
-  kExitForcedBySysop = 10,
-};
 
 // The settings of the configuration file.
 struct DoorConfig {
@@ -46,7 +33,7 @@ struct DoorConfig {
 struct TimeFieldsSpec {
   int inGameRow = 4, inGameCol = 18;
   int leftRow = 5, leftCol = 18;
-  int fg = 12, bg = 0;
+  Colour fg = Colour::LightRed, bg = Colour::Black;
 };
 
 // The outside world of one call: clock, sysop's console, caller's line,
@@ -63,6 +50,7 @@ struct Adapters {
 struct DoorState {
   explicit DoorState(const Adapters& adapters) : io(adapters) {}
   Adapters io;
+  Screens screens{io.console, io.serial};
 
   // Constants.
   const std::string GameName = "Tarvolin";
@@ -88,10 +76,8 @@ struct DoorState {
   std::string UserName;
   std::string BaudText;
   int GraphicsMode = 1;  // 0 no ANSI, 1 colour, 2 monochrome
-  int LocalDisplay = 1;  // 1 colour, 2 monochrome
   bool MultitaskerPresent = false;
   double MultitaskerVersion = 0;   // shown in the banner when one runs
-  bool PortOpen = false;
   // The caller's line handed over by the drop file (DOOR32.SYS:
   // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
   std::string InheritedLine;
@@ -105,28 +91,15 @@ struct DoorState {
   int ShownMinutes = 0;
   bool WarningPending = false;
   std::int32_t LastKeyTime = 0;
-  bool ChatEnded = false;
-
-  // Output and input state.
-  int CurrentFg = 7;
-  int CurrentBg = 0;
-  std::string PendingText;
-  std::string KeyText;
-  std::string LocalBackspace = "\x1d \x1d";
-  std::string RemoteBackspace = "\b \b";
 
   // Start-up and ending.
   std::string LogInLine;
   int StartupStep = 0;
-  int LockRetries = 0;
-  bool FatalErrorShown = false;
   // Called once by the opening of the call when the run mode and the
   // caller's line are settled (local mode decided, the drop file read, the
   // line opened), before the status lines are drawn: the program then puts
   // the sysop's console on a terminal or keeps it in memory. May be empty.
   std::function<void(DoorState&)> RunModeKnown;
-  std::string FailureText;         // what the failure that ends the run said
-  int ExitReason = 0;
 
   // The caller's record and today's allowance.
   CallerRecord CurrentPlayer;
@@ -139,7 +112,6 @@ struct DoorState {
   // The game.
   Board board;
   std::int16_t TodayAccumulator = 0;  // today's score during a game
-  bool GamesRunning = false;          // StartGame's loop of games is on the stack
 };
 
 // Path of the door's own file with the given extension, e.g. ".DAT".

@@ -187,5 +187,5 @@ void OpenSerialPort(DoorState& st) {
   settings.utf8 = CallerWantsUtf8(st.Config.CallerCharset);
   st.io.serial.Open(settings);
   st.io.serial.SetCarrierMode(1);
-  st.PortOpen = true;
+  st.screens.caller = CallerLine::Open;
 }

@@ -47,7 +47,7 @@ TEST_P(DropFile, TellsTheCaller) {
   EXPECT_EQ(call.st.GraphicsMode, c.graphics);
   EXPECT_EQ(call.st.LocalMode, c.local);
   EXPECT_EQ(call.st.BaudText, c.baud);
-  EXPECT_EQ(call.st.PortOpen, !c.port.empty());
+  EXPECT_EQ(CallerConnected(call.st.screens), !c.port.empty());
   EXPECT_EQ(call.line.isOpen, !c.port.empty());
   if (!c.port.empty()) {
     EXPECT_EQ(call.line.settings.port, c.port);

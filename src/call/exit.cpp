@@ -1,6 +1,8 @@
 #include "call/exit.h"
 
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ namespace {
 constexpr int kAccessRefused = 70;
 constexpr int kMaxLockRetries = 25;
 constexpr int kBadCommandLine = 255;
+// The door's number for a failure that carries no number of its own.
+constexpr int kInternalError = 51;
+// The program's exit code, however the call ended.
+constexpr int kExitCode = 0;
 
 // The activity log's text for each exit code, 1 to 10.
 const char* const kExitTexts[] = {
@@ -41,10 +47,7 @@ constexpr FatalMessage kFatalMessages[] = {
     {76, "Path Not Found"},
 };
 
-void Say(DoorState& st, const std::string& text, int row, int col, int fg, int bg) {
-  st.PendingText = text;
-  PrintAt(st, row, col, fg, bg, 0);
-}
+using enum Colour;
 
 // A line for the BBS's log of what the door said when it could not go on.
 void TellBbs(const std::string& line) {
@@ -113,8 +116,9 @@ std::vector<std::string> StartupMessage(const DoorState& st, int number) {
 
 // Appends one line to TARVOLIN.ERR for a fatal error.
 void AppendErrorLine(DoorState& st, int number) {
-  std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + st.io.clock.DateText() +
-                     " at " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), true) + "\r\n";
+  const ClockReading now = st.io.clock.Now();
+  std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + now.date + " at " +
+                     TimeOfDayText(now.seconds, true) + "\r\n";
   WithLockRetry(st, [&] {
     SharedFile file(DoorFile(st, ".ERR"), SharedFile::Mode::Append,
                     st.MultiNode ? Access::Shared : Access::Plain);
@@ -122,37 +126,123 @@ void AppendErrorLine(DoorState& st, int number) {
     file.Close();
   });
 }
-}  // namespace
+// The start-up message on the sysop's console alone (the caller's line is
+// not open yet), each line also for the BBS.
+void ShowStartupMessage(DoorState& st, const std::vector<std::string>& lines) {
+  LocalConsole& console = st.io.console;
+  console.SetForeground(7);
+  console.SetBackground(0);
+  console.SetTextArea(1, 25);
+  console.ClearTextArea();
+  for (const std::string& line : lines) {
+    console.Print(line, true);
+    TellBbs(line);
+  }
+}
 
-void ExitDoor(DoorState& st) {
-  bool clearFirst = st.ExitReason == kExitProgramError || st.ExitReason == kExitAlreadyPlayed;
-  if (!clearFirst) {
-    if (st.ExitReason != kExitCarrierDropped) PrintAt(st, 1, 1, 16, 0, 0);
-    Say(st, "Updating ", 1, 1, 14, 0);
-    Say(st, "Records ", -1, -1, 15, -1);
-    Say(st, "& ", -1, -1, 14, -1);
-    Say(st, "Bulletins", -1, -1, 15, -1);
-    Say(st, ".....", -1, -1, 12, -1);
+// The fatal error report on both screens, for the BBS and in TARVOLIN.ERR.
+void FatalReport(DoorState& st, const DoorError& failure) {
+  Screens& out = st.screens;
+  const int number = failure.Number();
+  for (int i = 0; i < 23; ++i) TextLine(out, Black, Black, "");
+  std::string message = "Unexplainable Error";
+  for (const auto& m : kFatalMessages)
+    if (m.number == number) message = m.text;
+  std::string notice = "Please notify SYSOP of program failure in " + st.GameName;
+  std::string what = failure.what();
+  TellBbs(st.GameName + " ERROR " + std::to_string(number) + ": " + message + (what.empty() ? "" : " (" + what + ")"));
+  TellBbs(notice);
+  TextLine(out, White, Black, message);
+  TextLine(out, White, Black, notice);
+  AppendErrorLine(st, number);
+}
+
+// A failure that ended the call: its start-up message, or the fatal report.
+void ReportFailure(DoorState& st, const DoorError& failure) {
+  std::vector<std::string> lines = StartupMessage(st, failure.Number());
+  if (lines.empty()) FatalReport(st, failure);
+  else ShowStartupMessage(st, lines);
+}
+
+// The update of the records and the closing notice on both screens.
+void CloseCall(DoorState& st, ExitReasonCode reason) {
+  Screens& out = st.screens;
+  if (reason == kExitProgramError || reason == kExitAlreadyPlayed) {
+    Text(out, 1, 1, ClearScreen, Black, "");
+  } else {
+    // After a lost carrier the notice of it stays on the sysop's screen.
+    if (reason != kExitCarrierDropped) Text(out, 1, 1, ClearScreen, Black, "");
+    Text(out, 1, 1, Yellow, Black, "Updating ");
+    Text(out, White, Keep, "Records ");
+    Text(out, Yellow, Keep, "& ");
+    Text(out, White, Keep, "Bulletins");
+    Text(out, LightRed, Keep, ".....");
     // A call that ends while it is being opened has no record loaded yet.
     if (st.CurrentPlayer.RecordNumber > 0) {
       SavePlayer(st);
       WriteBulletins(st);
     }
-  } else {
-    PrintAt(st, 1, 1, 16, 0, 0);
   }
-  Say(st, "Closing the ", 3, 1, 14, 0);
-  Say(st, st.Config.DoorTitle, -1, -1, 12, -1);
-  Say(st, " Door and Returning to ", -1, -1, 14, -1);
-  Say(st, st.Config.BbsName, -1, -1, 15, -1);
-  Say(st, "Please Wait...", 5, 1, 7, -1);
-  WriteLogEntry(st, st.ExitReason);
-  EndProgram(st);
+  Text(out, 3, 1, Yellow, Black, "Closing the ");
+  Text(out, LightRed, Keep, st.Config.DoorTitle);
+  Text(out, Yellow, Keep, " Door and Returning to ");
+  Text(out, White, Keep, st.Config.BbsName);
+  Text(out, 5, 1, Grey, Keep, "Please Wait...");
 }
 
-void WriteLogEntry(DoorState& st, int code) {
+// How a part of the call ended: by a CallEnd (or by returning: a normal
+// end), or by a failure.
+struct Outcome {
+  ExitReasonCode reason = kExitNormal;
+  std::optional<DoorError> failure;
+};
+
+Outcome Run(DoorState& st, const std::function<void(DoorState&)>& part) {
+  try {
+    part(st);
+  } catch (const CallEnd& end) {
+    return {end.reason, std::nullopt};
+  } catch (const DoorError& failure) {
+    return {kExitProgramError, failure};
+  } catch (const std::exception& failure) {
+    return {kExitProgramError, DoorError(kInternalError, failure.what())};
+  }
+  return {};
+}
+
+// The end of a call for `reason`; F10 ends it without the update.
+void EndCall(DoorState& st, ExitReasonCode reason) {
+  if (reason != kExitForcedBySysop) CloseCall(st, reason);
+  WriteLogEntry(st, reason);
+}
+
+// Reports a failure; a failure of the report itself is not reported again.
+void ReportOnce(DoorState& st, const DoorError& failure) {
+  Run(st, [&failure](DoorState& s) { ReportFailure(s, failure); });
+}
+
+void CloseLine(DoorState& st) {
+  if (st.screens.caller == CallerLine::None) return;
+  st.io.serial.Close();
+  st.screens.caller = CallerLine::None;
+}
+}  // namespace
+
+int RunCall(DoorState& st, const std::function<void(DoorState&)>& body) {
+  const Outcome outcome = Run(st, body);
+  if (outcome.failure) {
+    ReportOnce(st, *outcome.failure);
+  } else {
+    const Outcome ending = Run(st, [&outcome](DoorState& s) { EndCall(s, outcome.reason); });
+    if (ending.failure) ReportOnce(st, *ending.failure);
+  }
+  CloseLine(st);
+  return kExitCode;
+}
+
+void WriteLogEntry(DoorState& st, ExitReasonCode code) {
   if (UpperCase(st.Config.LogSetting) != "LOG") return;
-  if (code < 1 || code > 10) code = kExitProgramError;
+  if (code < kExitProgramError || code > kExitForcedBySysop) code = kExitProgramError;
   // One write per entry, so entries of several nodes never interleave.
   std::string entry = std::string(58, '=') + "\r\n" + st.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
@@ -164,61 +254,15 @@ void WriteLogEntry(DoorState& st, int code) {
   });
 }
 
-void EndProgram(DoorState& st) {
-  if (st.PortOpen) {
-    st.io.serial.Close();
-    st.PortOpen = false;
-  }
-  throw ProgramEnd{0};
-}
-
-void ErrorTrap(DoorState& st, const DoorError& error) {
-  if (st.FailureText.empty()) st.FailureText = error.what();
-  std::vector<std::string> lines = StartupMessage(st, error.Number());
-  if (lines.empty()) FatalError(st, error.Number());
-  LocalConsole& console = st.io.console;
-  console.SetForeground(7);
-  console.SetBackground(0);
-  console.SetTextArea(1, 25);
-  console.ClearTextArea();
-  for (const std::string& line : lines) {
-    console.Print(line, true);
-    TellBbs(line);
-  }
-  EndProgram(st);
-}
-
-void FatalError(DoorState& st, int errorNumber) {
-  if (st.FatalErrorShown) EndProgram(st);
-  st.FatalErrorShown = true;
-  for (int i = 0; i < 23; ++i) PrintAt(st, 0, 0, 0, 0, 1);
-  std::string message = "Unexplainable Error";
-  for (const auto& m : kFatalMessages)
-    if (m.number == errorNumber) message = m.text;
-  std::string notice = "Please notify SYSOP of program failure in " + st.GameName;
-  TellBbs(st.GameName + " ERROR " + std::to_string(errorNumber) + ": " + message +
-          (st.FailureText.empty() ? "" : " (" + st.FailureText + ")"));
-  TellBbs(notice);
-  st.PendingText = message;
-  PrintAt(st, 0, 0, 15, 0, 1);
-  st.PendingText = notice;
-  PrintAt(st, 0, 0, 15, 0, 1);
-  AppendErrorLine(st, errorNumber);
-  EndProgram(st);
-}
-
 void WithLockRetry(DoorState& st, const std::function<void()>& access) {
-  for (;;) {
+  for (int refusals = 1;; ++refusals) {
     try {
       access();
       return;
     } catch (const DoorError& error) {
       if (error.Number() != kAccessRefused || !st.MultiNode) throw;
-      Pause(st, 1, 0);
-      if (++st.LockRetries > kMaxLockRetries) {
-        if (st.FailureText.empty()) st.FailureText = error.what();
-        FatalError(st, kAccessRefused);
-      }
+      Wait(st, 1);
+      if (refusals > kMaxLockRetries) throw;
     }
   }
 }

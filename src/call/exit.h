@@ -1,21 +1,20 @@
 #pragma once
 #include <functional>
 
-struct DoorState;
-class DoorError;
+#include "call/call_end.h"
 
-// The orderly end of a call for st.ExitReason; does not return.
-[[noreturn]] void ExitDoor(DoorState& st);
+struct DoorState;
+
+// Runs `body` as a call (the whole call, or in tests a part of one) and
+// ends the call once, in this one place, however `body` ends: for a
+// CallEnd the update of the records, the closing notice and the log entry
+// (F10: the log entry alone); for a failure its start-up message, or the
+// fatal report with its line in TARVOLIN.ERR. A failure while ending is
+// reported once. Closes the caller's line; returns the exit code.
+int RunCall(DoorState& st, const std::function<void(DoorState&)>& body);
 // Appends the call's three-line entry to TARVOLIN.LOG when logging is on.
-void WriteLogEntry(DoorState& st, int code);
-// Closes the caller's line and ends the program with exit code 0.
-[[noreturn]] void EndProgram(DoorState& st);
-// Handles a failure that reached the top: the start-up message of the
-// current StartupStep or the fatal error report. Does not return.
-[[noreturn]] void ErrorTrap(DoorState& st, const DoorError& error);
-// The fatal error report on both screens and in TARVOLIN.ERR.
-[[noreturn]] void FatalError(DoorState& st, int errorNumber);
+void WriteLogEntry(DoorState& st, ExitReasonCode code);
 // Runs `access`; in multi-node operation an access refused by another node
-// (error 70) is retried after 1-second pauses, at most 25 times per group
-// (st.LockRetries), then ends in the fatal error report.
+// (error 70) is retried after 1-second pauses, at most 25 times, after which
+// the refusal stands.
 void WithLockRetry(DoorState& st, const std::function<void()>& access);

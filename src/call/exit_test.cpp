@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
@@ -11,6 +12,7 @@
 #include "call/screen_output.h"
 #include "call/supervision.h"
 #include "call/fake_call.h"
+#include "call/records_test_support.h"
 
 namespace {
 
@@ -108,13 +110,27 @@ TEST_P(StartupMessage, ShownLocallyAndToTheBbsThenEnds) {
 INSTANTIATE_TEST_SUITE_P(Steps, StartupMessage, ::testing::ValuesIn(StartupCases()),
                          [](const auto& param) { return param.param.name; });
 
+// Runs `part` as the whole of a call, ended at the top; the exit code.
+int RunPart(DoorState& st, const std::function<void(DoorState&)>& part) {
+  ::testing::internal::CaptureStderr();
+  int code = RunCall(st, part);
+  ::testing::internal::GetCapturedStderr();
+  return code;
+}
+
+[[noreturn]] void Fail(int number) { throw DoorError(number, "failed"); }
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST(StartupMessageStep7, ReadingTheDropFileFailed) {
   FakeCall call;
   call.st.StartupStep = 7;
   call.st.Config.DropFileName = "DOOR.SYS";
-  ::testing::internal::CaptureStderr();
-  EXPECT_THROW(ErrorTrap(call.st, DoorError(57, "read")), ProgramEnd);
-  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(RunPart(call.st, [](DoorState&) { Fail(57); }), 0);
   EXPECT_EQ(call.ScreenRow(1), "Error Occured Accessing DOOR.SYS file...");
   EXPECT_EQ(call.ScreenRow(2), "Reason For Error Unknown. Please contact Author for help.");
 }
@@ -142,7 +158,7 @@ TEST(FatalError, ReportsOnBothScreensAndInTheErrorFile) {
   c.call.clock.date = "12-31-1994";
   c.st.MultiNode = true;
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(FatalError(c.st, 53), ProgramEnd);
+  EXPECT_EQ(RunCall(c.st, [](DoorState&) { throw DoorError(53, "TARVOLIN.HPS: gone"); }), 0);
   std::string stderrText = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 53 on 12-31-1994 at 21:07:45\r\n");
   EXPECT_EQ(c.call.ScreenRow(21), "File not found");
@@ -150,12 +166,35 @@ TEST(FatalError, ReportsOnBothScreensAndInTheErrorFile) {
   const std::string white = "\x1b[1;37m\x1b[40m";
   std::string tail = white + "File not found\r\n" + white + "Please notify SYSOP of program failure in Tarvolin\r\n";
   EXPECT_EQ(c.call.line.sent.substr(c.call.line.sent.size() - tail.size()), tail);
-  EXPECT_NE(stderrText.find("Please notify SYSOP of program failure in Tarvolin"), std::string::npos);
+  EXPECT_EQ(stderrText, "Tarvolin ERROR 53: File not found (TARVOLIN.HPS: gone)\n"
+                        "Please notify SYSOP of program failure in Tarvolin\n");
   EXPECT_TRUE(c.call.line.closed);
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");
-  // A second failure ends at once, without a second report.
-  EXPECT_THROW(FatalError(c.st, 70), ProgramEnd);
-  EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 53 on 12-31-1994 at 21:07:45\r\n");
+}
+
+TEST(FatalError, DateAndTimeOfOneClockReading) {
+  // A clock that passes midnight between two reads: the error line must not
+  // pair one day's date with the next day's time.
+  class MidnightClock : public FakeClock {
+   public:
+    ClockReading Now() const override {
+      ClockReading reading = FakeClock::Now();
+      if (++reads_ % 2 == 0) return {"12-13-2026", 0.5};
+      return reading;
+    }
+
+   private:
+    mutable int reads_ = 0;
+  };
+  FakeCall call;
+  MidnightClock clock;
+  clock.Set(23, 59, 59.5);
+  DoorState st{Adapters{clock, call.console, call.line, call.idler, call.starter}};
+  EXPECT_EQ(RunPart(st, [](DoorState&) { Fail(53); }), 0);
+  std::string line = call.ReadFile("TARVOLIN.ERR");
+  EXPECT_TRUE(line == "Tarvolin ERROR 53 on 12-12-2026 at 23:59:59\r\n" ||
+              line == "Tarvolin ERROR 53 on 12-13-2026 at 00:00:00\r\n")
+      << line;
 }
 
 TEST(FatalError, MessagesByNumber) {
@@ -164,9 +203,7 @@ TEST(FatalError, MessagesByNumber) {
                                                {62, "Unexplainable Error"}};
   for (const auto& [number, text] : cases) {
     OpenedCall c;
-    ::testing::internal::CaptureStderr();
-    EXPECT_THROW(FatalError(c.st, number), ProgramEnd);
-    ::testing::internal::GetCapturedStderr();
+    RunPart(c.st, [number](DoorState&) { Fail(number); });
     EXPECT_EQ(c.call.ScreenRow(21), text);
   }
 }
@@ -185,7 +222,6 @@ TEST(LockRetry, RetriesRefusalsOnlyInMultiNodeOperation) {
   double before = c.call.clock.now;
   WithLockRetry(c.st, refusedTwice);
   EXPECT_EQ(attempts, 3);
-  EXPECT_EQ(c.st.LockRetries, 2);  // reset by the file routines, not here
   EXPECT_NEAR(c.call.clock.now - before, 2.0, 0.01);
   // Other failures are not retried.
   EXPECT_THROW(WithLockRetry(c.st, [] { throw DoorError(53, "gone"); }), DoorError);
@@ -194,13 +230,11 @@ TEST(LockRetry, RetriesRefusalsOnlyInMultiNodeOperation) {
 TEST(LockRetry, TheTwentySixthRefusalIsFatal) {
   OpenedCall c;
   c.st.MultiNode = true;
-  c.st.LockRetries = 0;
   // Another node holds the log for the whole wait.
   SharedFile held("TARVOLIN.LOG", SharedFile::Mode::Append, Access::Exclusive);
-  ::testing::internal::CaptureStderr();
-  EXPECT_THROW(WriteLogEntry(c.st, kExitNormal), ProgramEnd);
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(c.st.LockRetries, 26);
+  const double before = c.call.clock.now;
+  RunPart(c.st, [](DoorState& st) { WriteLogEntry(st, kExitNormal); });
+  EXPECT_NEAR(c.call.clock.now - before, 26.0, 0.01);  // a pause after each of the 26 refusals
   EXPECT_EQ(c.call.ScreenRow(21), "Permission denied");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR").substr(0, 18), "Tarvolin ERROR 70 ");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");
@@ -221,10 +255,10 @@ TEST(ActivityLog, EntryOnlyWhenLineSevenSaysLog) {
   }
 }
 
-TEST(ExitDoor, ScreensByReason) {
+TEST(CallEnding, ScreensByReason) {
   const std::string kEarlier = "Earlier text of ours, from before, still there";
   struct Case {
-    int reason;
+    ExitReasonCode reason;
     std::string row1;
     std::string logText;
   };
@@ -235,14 +269,11 @@ TEST(ExitDoor, ScreensByReason) {
   };
   for (const Case& k : cases) {
     OpenedCall c;
-    c.st.PendingText = kEarlier;
-    PrintAt(c.st, 1, 1, 7, 0, 0);
-    c.st.PendingText = "kept row";
-    PrintAt(c.st, 23, 1, 7, 0, 0);
-    if (k.reason == kExitCarrierDropped) c.st.LocalMode = true;
-    c.st.ExitReason = k.reason;
+    Text(c.st.screens, 1, 1, Colour::Grey, Colour::Black, kEarlier);
+    Text(c.st.screens, 23, 1, Colour::Grey, Colour::Black, "kept row");
+    if (k.reason == kExitCarrierDropped) c.st.screens.caller = CallerLine::Gone;
     c.call.line.ClearSent();
-    EXPECT_THROW(ExitDoor(c.st), ProgramEnd);
+    EXPECT_EQ(RunCall(c.st, [&k](DoorState&) { throw CallEnd{k.reason}; }), 0);
     EXPECT_EQ(c.call.ScreenRow(1), k.row1) << k.reason;
     EXPECT_EQ(c.call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
     EXPECT_EQ(c.call.ScreenRow(5), "Please Wait...");
@@ -252,6 +283,105 @@ TEST(ExitDoor, ScreensByReason) {
     EXPECT_FALSE(std::filesystem::exists("TARVOLIN.DAT"));
     EXPECT_TRUE(c.call.line.closed);
   }
+}
+
+// A call ending with the caller's record loaded (record 1 of the player
+// file) and the bulletins configured.
+struct EndingCall : OpenedCall {
+  EndingCall() {
+    st.CurrentPlayer.RecordNumber = 1;
+    st.CurrentPlayer.PlayerName = "SAMPLE CALLER";
+    st.Config.AsciiBulletinFile = "BULLETIN.TXT";
+    st.Config.AnsiBulletinFile = "BULLETIN.ANS";
+  }
+  // Ends the call for `reason`; what the BBS was told on standard error.
+  std::string EndFor(ExitReasonCode reason) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCall(st, [reason](DoorState&) { throw CallEnd{reason}; }), 0);
+    return ::testing::internal::GetCapturedStderr();
+  }
+  // Makes the door's file `name` impossible to write: a directory of that name.
+  void Refuse(const std::string& name) { std::filesystem::create_directory(call.dir + "/" + name); }
+};
+
+const std::string kNotice = "Please notify SYSOP of program failure in Tarvolin";
+
+TEST(FailureWhileEnding, RefusedSaveIsReportedOnceAndEndsTheCall) {
+  EndingCall c;
+  c.Refuse("TARVOLIN.DAT");
+  std::string told = c.EndFor(kExitQuitBeforePlaying);
+  EXPECT_EQ(Count(c.call.line.sent, kNotice), 1);
+  EXPECT_EQ(Count(told, kNotice), 1);
+  EXPECT_EQ(c.call.ScreenRow(21), "Bad file name specified");
+  EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 64 on 12-12-2026 at 12:00:00\r\n");
+  // The end stopped at the failed save: no bulletins, no log entry.
+  EXPECT_FALSE(std::filesystem::exists(c.call.dir + "/BULLETIN.TXT"));
+  EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");
+  EXPECT_TRUE(c.call.line.closed);
+}
+
+TEST(FailureWhileEnding, RefusedLogIsReportedOnceAfterTheUpdate) {
+  for (ExitReasonCode reason : {kExitNormal, kExitForcedBySysop, kExitCarrierDropped}) {
+    EndingCall c;
+    if (reason == kExitCarrierDropped) c.st.screens.caller = CallerLine::Gone;
+    c.Refuse("TARVOLIN.LOG");
+    std::string told = c.EndFor(reason);
+    EXPECT_EQ(Count(told, kNotice), 1) << reason;
+    EXPECT_EQ(Count(c.call.line.sent, kNotice), reason == kExitCarrierDropped ? 0 : 1) << reason;
+    EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 64 on 12-12-2026 at 12:00:00\r\n") << reason;
+    // F10 ends without the update; the others saved first.
+    EXPECT_EQ(std::filesystem::exists(c.call.dir + "/BULLETIN.TXT"), reason != kExitForcedBySysop) << reason;
+    EXPECT_TRUE(c.call.line.closed) << reason;
+  }
+}
+
+TEST(FailureWhileEnding, AFailedReportIsNotReportedAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(DoorState&)> part;
+  };
+  const Case cases[] = {
+      {"a failure in the call", [](DoorState&) { Fail(53); }},
+      {"a failure while ending", [](DoorState&) { throw CallEnd{kExitNormal}; }},
+  };
+  for (const Case& k : cases) {
+    EndingCall c;
+    c.Refuse("TARVOLIN.LOG");
+    c.Refuse("TARVOLIN.ERR");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCall(c.st, k.part), 0) << k.what;
+    std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(told, kNotice), 1) << k.what;
+    EXPECT_EQ(Count(c.call.line.sent, kNotice), 1) << k.what;
+    EXPECT_EQ(c.call.ScreenRow(22), kNotice) << k.what;
+    EXPECT_TRUE(c.call.line.closed) << k.what;
+  }
+}
+
+TEST(CallEnding, AHangUpWhileEndingStartsNoSecondEnd) {
+  // The caller hangs up while the end of the call waits for the player file,
+  // which another node holds: the call still ends once, for its own reason.
+  EndingCall c;
+  records_test::BriefSleepIdler idler{c.call.clock};
+  DoorState st{Adapters{c.call.clock, c.call.console, c.call.line, idler, c.call.starter}};
+  st.MultiNode = true;
+  st.Config = c.st.Config;
+  st.LogInLine = c.st.LogInLine;
+  st.CurrentPlayer = c.st.CurrentPlayer;
+  st.screens.caller = CallerLine::Open;
+  auto held = std::make_unique<SharedFile>("TARVOLIN.DAT", SharedFile::Mode::ReadWriteCreate, Access::Exclusive);
+  idler.onFirstIdle = [&] {
+    c.call.line.carrierLost = true;
+    held->Close();
+  };
+  EXPECT_EQ(RunCall(st, [](DoorState&) { throw CallEnd{kExitQuitBeforePlaying}; }), 0);
+  EXPECT_EQ(idler.idleCalls, 1);
+  std::string log = c.call.ReadFile("TARVOLIN.LOG");
+  EXPECT_EQ(Count(log, "OUT: "), 1);
+  EXPECT_NE(log.find("OUT: 12:00 Quit Before Playing\r\n"), std::string::npos) << log;
+  EXPECT_NE(c.call.line.sent.find("Please Wait..."), std::string::npos);
+  EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "");
+  EXPECT_TRUE(c.call.line.closed);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ FakeCall::~FakeCall() {
 
 void FakeCall::ConnectCaller() {
   line.isOpen = true;
-  st.PortOpen = true;
+  st.screens.caller = CallerLine::Open;
   st.LocalMode = false;
 }
 

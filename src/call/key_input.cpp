@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "call/door_state.h"
-#include "call/exit.h"
+#include "call/call_end.h"
 #include "call/chat.h"
 #include "platform/clock.h"
 #include "screen/console.h"
@@ -51,98 +51,119 @@ std::string Upper(std::string text) {
   return text;
 }
 
-void StartChat(DoorState& st) {
-  st.ChatEnded = true;
-  SplitScreenChat(st);
-}
-
-void SendBackToBbs(DoorState& st) {
-  st.ExitReason = kExitForcedBySysop;
-  ForceBackToBbs(st);
-}
-
 // The sysop's function keys, by the second byte of the extended key.
 struct SysopKey {
   char code;
   bool onlyInGame;
+  bool chat;  // the key holds a chat, over when the action returns
   void (*action)(DoorState&);
 };
 constexpr SysopKey kSysopKeys[] = {
-    {';', true, SysopTimeUp},
-    {'<', true, SysopTimeDown},
-    {'A', true, StartChat},
-    {'D', false, SendBackToBbs},
+    {';', true, false, SysopTimeUp},
+    {'<', true, false, SysopTimeDown},
+    {'A', true, true, SplitScreenChat},
+    {'D', false, false, ForceBackToBbs},
 };
 
-void ApplySysopKey(DoorState& st, char code) {
-  for (const SysopKey& key : kSysopKeys)
-    if (key.code == code && (!key.onlyInGame || st.GameActive)) key.action(st);
+// Acts on the sysop's function key `code`; true when a chat has just ended.
+bool ApplySysopKey(DoorState& st, char code) {
+  for (const SysopKey& key : kSysopKeys) {
+    if (key.code != code || (key.onlyInGame && !st.GameActive)) continue;
+    key.action(st);
+    return key.chat;
+  }
+  return false;
 }
 
-bool Accepted(const std::string& key, int charClass) {
-  if (charClass <= 0 || charClass > 3) return true;
+bool Accepted(const std::string& key, KeyClass keys) {
+  const char* accepted = kClassKeys[static_cast<int>(keys)];
+  if (accepted == nullptr) return true;
   std::string upper = Upper(key);
-  return !upper.empty() && std::string(kClassKeys[charClass]).find(upper) != std::string::npos;
+  return !upper.empty() && std::string(accepted).find(upper) != std::string::npos;
 }
 
-int SecondsSince(DoorState& st, int since) {
+int SecondsSince(const DoorState& st, int since) {
   int now = NowSeconds(st);
   if (now < since) now += kSecondsPerDay;
   return now - since;
 }
 
 [[noreturn]] void InactivityTimeOut(DoorState& st) {
-  PrintAt(st, 1, 1, 16, 0, -1);
-  st.PendingText = "No input in ";
-  PrintAt(st, 1, 1, 15, -1, 0);
-  st.PendingText = "5";
-  SetColor(st, 4, -1);
-  st.PendingText = " minutes! ";
-  SetColor(st, 15, -1);
-  st.ExitReason = kExitInactivity;
-  ExitDoor(st);
+  Screens& out = st.screens;
+  Text(out, 1, 1, Colour::ClearScreen, Colour::Black, "");
+  Text(out, 1, 1, Colour::White, Colour::Keep, "No input in ");
+  Text(out, Colour::Red, Colour::Keep, "5");
+  Text(out, Colour::White, Colour::Keep, " minutes! ");
+  throw CallEnd{kExitInactivity};
 }
 
 // One round of the call's supervision while waiting for a key.
 void Supervise(DoorState& st) {
   if (SecondsSince(st, st.LastKeyTime) >= kInactivityLimit) InactivityTimeOut(st);
   CheckCarrier(st);
-  CheckTimeLimit(st, 0);
+  CheckTimeLimit(st, false);
   if (st.WarningPending) {
-    int fg = st.CurrentFg, bg = st.CurrentBg;
+    Colour fg = st.screens.fg, bg = st.screens.bg;
     TimeWarning(st);
-    st.CurrentFg = fg;
-    st.CurrentBg = bg;
-    SetColor(st, st.CurrentFg, st.CurrentBg);
+    SetColours(st.screens, fg, bg);
   }
 }
 
-// Reads the sysop's key into KeyText; true when it is a cursor key, whose
-// name is then in KeyText.
-bool ReadSysopSide(DoorState& st) {
-  st.KeyText = st.io.console.ReadLocalKey();
-  if (st.KeyText.size() != 2) return false;
-  st.KeyText = Upper(st.KeyText.substr(1));
-  ApplySysopKey(st, st.KeyText[0]);
-  for (const KeyName& k : kKeyNames) {
-    if (st.KeyText.size() == 1 && st.KeyText[0] == k.scanCode) {
-      st.KeyText = k.name;
-      return true;
+// A key of the sysop's keyboard as a key wait takes it.
+struct LocalKey {
+  std::string text;        // "" when none, or when the key held a chat
+  bool cursorKey = false;  // text is the name of a cursor key
+  bool chatEnded = false;
+};
+
+LocalKey ReadSysopSide(DoorState& st) {
+  LocalKey key{st.io.console.ReadLocalKey()};
+  if (key.text.size() != 2) return key;
+  key.text = Upper(key.text.substr(1));
+  if (ApplySysopKey(st, key.text[0])) return {"", false, true};
+  for (const KeyName& k : kKeyNames)
+    if (key.text[0] == k.scanCode) return {k.name, true, false};
+  return key;
+}
+
+// Applies the function keys pressed before the wait; true when one of
+// them held a chat.
+bool DrainSysopKeyboard(DoorState& st) {
+  bool chatEnded = false;
+  for (std::string key = st.io.console.ReadLocalKey(); !key.empty(); key = st.io.console.ReadLocalKey()) {
+    if (key.size() == 2 && ApplySysopKey(st, static_cast<char>(std::toupper(key[1])))) chatEnded = true;
+  }
+  return chatEnded;
+}
+
+// The caller's key, if any, else `local`.
+std::string EitherKey(DoorState& st, std::string local) {
+  if (!CallerConnected(st.screens)) return local;
+  std::string remote = ReadRemoteKey(st.io.serial);
+  return remote.empty() ? local : remote;
+}
+
+// Waits `seconds`; with `keysEnd` a key from either side ends the wait
+// early and is returned.
+std::string WaitFor(DoorState& st, double seconds, bool keysEnd) {
+  const Clock& clock = st.io.clock;
+  const double start = clock.SecondsSinceMidnight();
+  for (;;) {
+    double elapsed = clock.SecondsSinceMidnight() - start;
+    if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock passed midnight
+    // A microsecond short counts as done: the clock's resolution ends there.
+    if (elapsed >= seconds - 1e-6) return "";
+    if (keysEnd) {
+      std::string key = EitherKey(st, st.io.console.ReadLocalKey());
+      if (!key.empty()) return key;
     }
-  }
-  return false;
-}
-
-void DrainSysopKeyboard(DoorState& st) {
-  for (std::string key = st.io.console.ReadLocalKey(); !key.empty();
-       key = st.io.console.ReadLocalKey()) {
-    if (key.size() == 2) ApplySysopKey(st, static_cast<char>(std::toupper(key[1])));
+    IdleBriefly(st, std::min(kIdleStep, seconds - elapsed));
   }
 }
 
 }  // namespace
 
-int NowSeconds(DoorState& st) {
+int NowSeconds(const DoorState& st) {
   return static_cast<int>(std::lround(st.io.clock.SecondsSinceMidnight()));
 }
 
@@ -151,60 +172,44 @@ void IdleBriefly(DoorState& st, double maxSeconds) {
   st.io.idler.Idle(maxSeconds);
 }
 
-void GetKey(DoorState& st, int charClass) {
+std::string GetKey(DoorState& st, KeyClass keys) {
   st.LastKeyTime = NowSeconds(st);
-  if (st.PortOpen) st.io.serial.DiscardInput();
-  DrainSysopKeyboard(st);
+  if (CallerConnected(st.screens)) st.io.serial.DiscardInput();
+  bool chatEnded = DrainSysopKeyboard(st);
   for (;;) {
     Supervise(st);
-    if (st.ChatEnded) {
-      st.KeyText = kEndChat;
-      st.ChatEnded = false;
-      return;
-    }
-    if (ReadSysopSide(st)) return;
-    if (!st.LocalMode) ReadRemoteKey(st);
-    if (st.KeyText.empty()) {
-      // A chat that just ended is reported at once, not after a wait.
-      if (!st.ChatEnded) IdleBriefly(st, kIdleStep);
+    if (chatEnded) return kEndChat;
+    LocalKey local = ReadSysopSide(st);
+    if (local.cursorKey) return local.text;
+    // A chat that just ended is reported at once, not after a wait.
+    chatEnded = local.chatEnded;
+    if (chatEnded) continue;
+    std::string key = EitherKey(st, local.text);
+    if (key.empty()) {
+      IdleBriefly(st, kIdleStep);
       continue;
     }
     st.LastKeyTime = NowSeconds(st);
-    if (st.KeyText == "\r" || Accepted(st.KeyText, charClass)) return;
+    if (key == "\r" || Accepted(key, keys)) return key;
   }
 }
 
-void ReadRemoteKey(DoorState& st) {
-  SerialLine& line = st.io.serial;
-  if (!line.BytesWaiting()) return;
+std::string ReadRemoteKey(SerialLine& line) {
+  if (!line.BytesWaiting()) return "";
   std::string burst;
   while (line.BytesWaiting()) burst.push_back(static_cast<char>(line.ReadByte()));
-  st.KeyText = burst.substr(burst.size() - 1);
   // Telnet clients send Enter as CR LF or CR NUL: that is one carriage return.
   std::size_t n = burst.size();
-  if (n >= 2 && burst[n - 2] == '\r' && (burst[n - 1] == '\n' || burst[n - 1] == '\0')) {
-    st.KeyText = "\r";
-    return;
-  }
-  if (n != 3) return;
-  for (const KeyName& k : kKeyNames)
-    if (burst[2] == k.remoteFinal) st.KeyText = k.name;
+  if (n >= 2 && burst[n - 2] == '\r' && (burst[n - 1] == '\n' || burst[n - 1] == '\0')) return "\r";
+  if (n == 3)
+    for (const KeyName& k : kKeyNames)
+      if (burst[2] == k.remoteFinal) return k.name;
+  return burst.substr(n - 1);
 }
 
-void Pause(DoorState& st, double seconds, int keyEnds) {
-  if (keyEnds == 1 && st.PortOpen) st.io.serial.DiscardInput();
-  Clock& clock = st.io.clock;
-  const double start = clock.SecondsSinceMidnight();
-  for (;;) {
-    double elapsed = clock.SecondsSinceMidnight() - start;
-    if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock passed midnight
-    // A microsecond short counts as done: the clock's resolution ends there.
-    if (elapsed >= seconds - 1e-6) return;
-    if (keyEnds == 1) {
-      st.KeyText = st.io.console.ReadLocalKey();
-      if (!st.LocalMode) ReadRemoteKey(st);
-      if (!st.KeyText.empty()) return;
-    }
-    IdleBriefly(st, std::min(kIdleStep, seconds - elapsed));
-  }
+std::string Pause(DoorState& st, double seconds) {
+  if (CallerConnected(st.screens)) st.io.serial.DiscardInput();
+  return WaitFor(st, seconds, true);
 }
+
+void Wait(DoorState& st, double seconds) { WaitFor(st, seconds, false); }

@@ -2,8 +2,9 @@
 #include <string>
 
 struct DoorState;
+class SerialLine;
 
-// Key names returned in KeyText.
+// Key names returned for the cursor keys and the end of a chat.
 inline const std::string kArrowUp = "ARROW_UP";
 inline const std::string kArrowDown = "ARROW_DN";
 inline const std::string kArrowLeft = "ARROW_LF";
@@ -12,17 +13,21 @@ inline const std::string kHome = "HOME";
 inline const std::string kEnd = "END";
 inline const std::string kEndChat = "END_CHAT";
 
-// Waits for one key of class charClass (0 any, 1 letters/digits/blank,
-// 2 letters/blank, 3 digits; carriage return always) from either side,
-// supervising the call meanwhile; leaves it in KeyText.
-void GetKey(DoorState& st, int charClass);
-// Waits `seconds`; with keyEnds 1 a key from either side ends the wait
-// early and stays in KeyText.
-void Pause(DoorState& st, double seconds, int keyEnds);
-// Replaces KeyText with the key the caller's waiting bytes make, if any.
-void ReadRemoteKey(DoorState& st);
+// The keys a key wait takes; a carriage return is always taken.
+enum class KeyClass { Any, LettersDigitsBlank, LettersBlank, Digits };
+
+// Waits for one key of `keys` from either side, supervising the call
+// meanwhile, and returns it.
+std::string GetKey(DoorState& st, KeyClass keys);
+// Waits `seconds`; a key from either side ends the wait early and is
+// returned ("" when the time ran out).
+std::string Pause(DoorState& st, double seconds);
+// Waits `seconds` without looking at keys.
+void Wait(DoorState& st, double seconds);
+// The key the caller's waiting bytes make, or "" when none are waiting.
+std::string ReadRemoteKey(SerialLine& line);
 // Current clock time rounded to whole seconds.
-int NowSeconds(DoorState& st);
+int NowSeconds(const DoorState& st);
 // Waits a short while for input without using the processor (shows the
 // local console first).
 void IdleBriefly(DoorState& st, double maxSeconds);

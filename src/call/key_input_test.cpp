@@ -2,10 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "base/errors.h"
+#include <functional>
+
+#include "call/call_end.h"
 #include "call/fake_call.h"
 
 namespace {
+
+// The reason of the end of call that `part` throws.
+ExitReasonCode ReasonOf(const std::function<void()>& part) {
+  try {
+    part();
+  } catch (const CallEnd& end) {
+    return end.reason;
+  }
+  ADD_FAILURE() << "the call did not end";
+  return kExitProgramError;
+}
 
 class KeyInput : public ::testing::Test {
  protected:
@@ -22,22 +35,23 @@ class KeyInput : public ::testing::Test {
 
 TEST_F(KeyInput, CharacterClasses) {
   struct Case {
-    int charClass;
+    KeyClass keys;
     std::string typed;  // keys in order; the first accepted one is returned
     std::string returned;
   };
+  using enum KeyClass;
   const Case cases[] = {
-      {0, "!", "!"},      {1, "!a", "a"},  {1, "-7", "7"},  {1, "# ", " "},
-      {2, "7y", "y"},     {2, "9.Q", "Q"}, {3, "a.5", "5"}, {3, "x\r", "\r"},
-      {2, "\r", "\r"},    {1, "\x1b" "d", "d"},
+      {Any, "!", "!"},          {LettersDigitsBlank, "!a", "a"}, {LettersDigitsBlank, "-7", "7"},
+      {LettersDigitsBlank, "# ", " "}, {LettersBlank, "7y", "y"}, {LettersBlank, "9.Q", "Q"},
+      {Digits, "a.5", "5"},     {Digits, "x\r", "\r"},         {LettersBlank, "\r", "\r"},
+      {LettersDigitsBlank, "\x1b" "d", "d"},
   };
   for (const Case& c : cases) {
     FakeCall fresh;
     fresh.ConnectCaller();
     fresh.st.Deadline = 200000;
     for (char k : c.typed) fresh.Remote(std::string(1, k), 1);
-    GetKey(fresh.st, c.charClass);
-    EXPECT_EQ(fresh.st.KeyText, c.returned) << "class " << c.charClass << " keys " << c.typed;
+    EXPECT_EQ(GetKey(fresh.st, c.keys), c.returned) << "class " << static_cast<int>(c.keys) << " keys " << c.typed;
   }
 }
 
@@ -56,95 +70,81 @@ TEST_F(KeyInput, BurstsKeepOnlyTheirLastByte) {
   };
   for (const Case& c : cases) {
     for (char b : c.burst) call.line.incoming.push_back(static_cast<unsigned char>(b));
-    st.KeyText = "";
-    ReadRemoteKey(st);
-    EXPECT_EQ(st.KeyText, c.key) << "burst of " << c.burst.size();
+    EXPECT_EQ(ReadRemoteKey(call.line), c.key) << "burst of " << c.burst.size();
     EXPECT_TRUE(call.line.incoming.empty());
   }
+  EXPECT_EQ(ReadRemoteKey(call.line), "") << "no bytes, no key";
 }
 
-TEST_F(KeyInput, RemoteCursorKeysAreRefusedByClassOneButLocalOnesAreNot) {
+TEST_F(KeyInput, RemoteCursorKeysAreRefusedAmongLettersButLocalOnesAreNot) {
   call.Remote("\x1b[A", 1);
   call.Remote("5", 1);
-  GetKey(st, 1);
-  EXPECT_EQ(st.KeyText, "5");
+  EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), "5");
   call.Local(ExtendedKey('H'), 1);
-  GetKey(st, 1);
-  EXPECT_EQ(st.KeyText, kArrowUp);
+  EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), kArrowUp);
   call.Remote("\x1b[A", 1);
-  GetKey(st, 0);
-  EXPECT_EQ(st.KeyText, kArrowUp);
+  EXPECT_EQ(GetKey(st, KeyClass::Any), kArrowUp);
 }
 
 TEST_F(KeyInput, TypeAheadIsThrownAway) {
   call.line.incoming = {'1', '2'};
   call.Remote("3", 1);
-  GetKey(st, 0);
-  EXPECT_EQ(st.KeyText, "3");
+  EXPECT_EQ(GetKey(st, KeyClass::Any), "3");
 }
 
 TEST_F(KeyInput, FunctionKeysOutsideAGameCountAsTheirCharacter) {
   st.GameActive = false;
   call.Local(kF1, 1);
   call.Remote("k", 1);
-  GetKey(st, 1);
-  EXPECT_EQ(st.KeyText, "k");
+  EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), "k");
   call.Local(kF1, 1);
-  GetKey(st, 0);
-  EXPECT_EQ(st.KeyText, ";");
+  EXPECT_EQ(GetKey(st, KeyClass::Any), ";");
 }
 
 TEST_F(KeyInput, ARefusedKeyRestartsTheInactivityCount) {
   st.GameActive = false;
   call.Remote("!", 299);
   call.Remote("a", 299);
-  GetKey(st, 1);
-  EXPECT_EQ(st.KeyText, "a");
+  EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), "a");
   EXPECT_NEAR(call.clock.now, 12 * 3600 + 598, 1);
 }
 
 TEST_F(KeyInput, InactivityEndsTheCallAfterFiveMinutesEvenAcrossMidnight) {
   call.clock.Set(23, 58, 0);
   st.Deadline = 300000;
-  EXPECT_THROW(GetKey(st, 0), ProgramEnd);
-  EXPECT_EQ(st.ExitReason, kExitInactivity);
+  EXPECT_EQ(ReasonOf([&] { GetKey(st, KeyClass::Any); }), kExitInactivity);
   EXPECT_EQ(call.clock.date, "12-13-2026");
   EXPECT_NEAR(call.clock.now, 180, 1);
   EXPECT_NE(call.line.sent.find("No input in \x1b[0;31m5\x1b[1;37m minutes! "), std::string::npos);
 }
 
 TEST_F(KeyInput, PauseRunsItsTimeOrEndsWithAKey) {
-  Pause(st, 3, 1);
-  EXPECT_EQ(st.KeyText, "");
+  EXPECT_EQ(Pause(st, 3), "");
   EXPECT_NEAR(call.clock.now, 12 * 3600 + 3, 0.01);
   call.Remote("x", 1.5);
-  Pause(st, 3, 1);
-  EXPECT_EQ(st.KeyText, "x");
+  EXPECT_EQ(Pause(st, 3), "x");
   EXPECT_NEAR(call.clock.now, 12 * 3600 + 4.5, 0.01);
   call.Local(kF10, 0.5);
-  Pause(st, 3, 1);
-  EXPECT_EQ(st.KeyText, kF10);
+  EXPECT_EQ(Pause(st, 3), kF10);
 }
 
-TEST_F(KeyInput, PauseWithoutKeysLeavesKeyTextAlone) {
-  st.KeyText = "k";
+TEST_F(KeyInput, WaitTakesNoKeys) {
   call.Remote("x", 0);
-  Pause(st, 2, 0);
-  EXPECT_EQ(st.KeyText, "k");
+  Wait(st, 2);
   EXPECT_NEAR(call.clock.now, 12 * 3600 + 2, 0.01);
+  EXPECT_EQ(call.line.incoming.size(), 1u);
 }
 
 TEST_F(KeyInput, PauseAcrossMidnight) {
   call.clock.Set(23, 59, 59);
-  Pause(st, 5, 0);
+  Wait(st, 5);
   EXPECT_NEAR(call.clock.now, 4, 0.01);
   EXPECT_EQ(call.clock.date, "12-13-2026");
 }
 
 TEST_F(KeyInput, SysopKeysActDuringTheDrain) {
   call.keys.keys.push_back(kF10);
-  EXPECT_THROW(GetKey(st, 0), ProgramEnd);
-  EXPECT_EQ(st.ExitReason, kExitForcedBySysop);
+  EXPECT_EQ(ReasonOf([&] { GetKey(st, KeyClass::Any); }), kExitForcedBySysop);
 }
 
 }  // namespace

@@ -94,9 +94,7 @@ void DrawFrame(DoorState& st, const std::vector<std::string>& rows, int top, int
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::string line = Csi(std::to_string(top + static_cast<int>(i)) + ";" + std::to_string(left) + "H") + rows[i];
     st.io.console.WriteRaw(line);
-    if (st.LocalMode) continue;
-    st.PendingText = line;
-    PrintAt(st, -1, -1, -1, -1, 3);
+    SendToCaller(st.screens, line + "\r\n");
   }
 }
 
@@ -110,35 +108,31 @@ std::string Marks(DoorState& st) {
   return marks;
 }
 
-int MarkColour(char mark) {
-  if (mark == 'U') return 13;
-  if (mark == 'X') return 12;
-  return 2;
+Colour MarkColour(char mark) {
+  if (mark == 'U') return Colour::LightMagenta;
+  if (mark == 'X') return Colour::LightRed;
+  return Colour::Green;
 }
 
 }  // namespace
 
 void ShowMonthlyRecord(DoorState& st) {
-  const bool colour = st.GraphicsMode != 2;
+  using enum Colour;
+  Screens& out = st.screens;
+  const bool colour = !out.callerMono;
   const std::string marks = Marks(st);
-  for (int row = 7; row <= 22; ++row) {
-    st.PendingText = std::string(43, ' ');
-    PrintAt(st, row, 5, -1, 0, 0);
-  }
+  for (int row = 7; row <= 22; ++row) Text(out, row, 5, Keep, Black, std::string(43, ' '));
   if (colour) DrawFrame(st, ColourFrame(), kColourTop, kColourLeft);
   else DrawFrame(st, MonoFrame(), kMonoTop, kMonoLeft);
   for (int day = 1; day <= kDaysInRecord; ++day) {
     int week = (day - 1) / 7, place = (day - 1) % 7;
     char mark = marks[static_cast<std::size_t>(day - 1)];
-    st.PendingText = std::string(1, mark);
-    if (colour) PrintAt(st, 9 + 2 * week, 9 + 6 * place, MarkColour(mark), -1, 0);
-    else PrintAt(st, 5 + 2 * week, 38 + 6 * place, 15, -1, 0);
+    const std::string text(1, mark);
+    if (colour) Text(out, 9 + 2 * week, 9 + 6 * place, MarkColour(mark), Keep, text);
+    else Text(out, 5 + 2 * week, 38 + 6 * place, White, Keep, text);
   }
-  st.PendingText = "SysOp allows ";
-  if (colour) PrintAt(st, 21, 10, 15, -1, 0);
-  else PrintAt(st, 19, 39, 15, -1, 0);
-  st.PendingText = "0";
-  SetColor(st, 12, -1);
-  st.PendingText = " Extra Days per Day.";
-  SetColor(st, 15, -1);
+  if (colour) Text(out, 21, 10, White, Keep, "SysOp allows ");
+  else Text(out, 19, 39, White, Keep, "SysOp allows ");
+  Text(out, LightRed, Keep, "0");
+  Text(out, White, Keep, " Extra Days per Day.");
 }

@@ -52,7 +52,7 @@ TEST(MonthlyRecord, MarksFollowThePlayingRecordTodayAndTheMonth) {
       call.ConnectCaller();
       call.clock.date = c.date;
       call.st.TodayNumber = DayOfDate(c.date);
-      call.st.GraphicsMode = colour ? 1 : 2;
+      call.st.screens.callerMono = !colour;
       call.st.CurrentPlayer.PlayRecord = c.playRecord;
       ShowMonthlyRecord(call.st);
       Shown shown = ReadMarks(call, colour);
@@ -98,7 +98,7 @@ TEST(MonthlyRecord, MonochromeFrame) {
   call.ConnectCaller();
   call.clock.date = "12-15-2026";
   call.st.TodayNumber = 15;
-  call.st.GraphicsMode = 2;
+  call.st.screens.callerMono = true;
   call.st.CurrentPlayer.PlayRecord = Played({3});
   ShowMonthlyRecord(call.st);
   const std::string esc = "\x1b";
@@ -112,7 +112,7 @@ TEST(MonthlyRecord, MonochromeFrame) {
 
 TEST(MonthlyRecord, LocalModeDrawsWithoutSending) {
   FakeCall call;
-  call.st.LocalMode = true;
+  call.st.screens.caller = CallerLine::None;
   call.st.TodayNumber = 12;
   call.st.CurrentPlayer.PlayRecord = Played({12});
   ShowMonthlyRecord(call.st);

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "call/player_file.h"
+#include "call/exit.h"
 #include "call/records_test_support.h"
 #include "call/rollover.h"
 #include "platform/shared_file.h"
@@ -155,7 +156,6 @@ TEST(MultiNode, AFileHeldByAnotherNodeIsWaitedFor) {
   LoadPlayer(node.st);
   EXPECT_EQ(node.st.CurrentPlayer.RecordNumber, 2);
   EXPECT_NEAR(node.clock.now - before, 1.0, 0.05);  // one lock-retry pause
-  EXPECT_EQ(node.st.LockRetries, 0);
   EXPECT_EQ(ReadPlayers(call).size(), 2u);
 }
 
@@ -167,8 +167,10 @@ TEST(MultiNode, AFileHeldTooLongEndsInPermissionDenied) {
   Node node;
   node.idler.sleepMicros = 0;  // the holder never lets go: no need to give it time
   node.st.UserName = "SAMPLE CALLER";
-  EXPECT_THROW(LoadPlayer(node.st), ProgramEnd);
-  EXPECT_EQ(node.st.LockRetries, 26);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunCall(node.st, LoadPlayer), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(node.idler.idleCalls, 26);
   EXPECT_EQ(call.ReadFile("TARVOLIN.ERR").rfind("Tarvolin ERROR 70 on 12-12-2026 at 12:00:2", 0), 0u)
       << call.ReadFile("TARVOLIN.ERR");
   std::string screen;

@@ -8,7 +8,7 @@
 #include "call/door_state.h"
 #include "call/door_text.h"
 #include "call/drop_file.h"
-#include "call/exit.h"
+#include "call/call_end.h"
 #include "platform/clock.h"
 #include "screen/console.h"
 #include "call/key_input.h"
@@ -16,11 +16,7 @@
 #include "call/supervision.h"
 
 namespace {
-// Prints `text` at the cursor in the given colours (negative: unchanged).
-void Say(DoorState& st, const std::string& text, int fg, int bg, int lineMode) {
-  st.PendingText = text;
-  PrintAt(st, -1, -1, fg, bg, lineMode);
-}
+using enum Colour;
 
 std::string VersionText(double version) {
   char text[32];
@@ -33,27 +29,25 @@ std::string VersionText(double version) {
 
 // "IN: NAME HH:MM MM-DD-YYYY BAUD Color|Mono".
 std::string BuildLogInLine(DoorState& st) {
-  return "IN: " + st.UserName + " " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " +
-         st.io.clock.DateText() + " " + st.BaudText + " " + (st.GraphicsMode == 1 ? "Color" : "Mono");
+  const ClockReading now = st.io.clock.Now();
+  return "IN: " + st.UserName + " " + TimeOfDayText(now.seconds, false) + " " + now.date + " " + st.BaudText + " " +
+         (st.GraphicsMode == 1 ? "Color" : "Mono");
 }
 
 // The caller's time was cut for the midnight maintenance: go on or leave.
 void AskTimeAdjustment(DoorState& st) {
-  Say(st, "", -1, -1, 1);
-  Say(st, "Your time has been adjusted to " + std::to_string(st.MaintenanceMinutes) +
-              " minutes for Maintenance at midnight.", -1, -1, 1);
-  Say(st, "", -1, -1, 1);
-  Say(st, "Do you wish to proceed [Y]es / [N]o ?", -1, -1, 0);
+  Screens& out = st.screens;
+  TextLine(out, Keep, Keep, "");
+  TextLine(out, Keep, Keep, "Your time has been adjusted to " + std::to_string(st.MaintenanceMinutes) +
+                                " minutes for Maintenance at midnight.");
+  TextLine(out, Keep, Keep, "");
+  Text(out, Keep, Keep, "Do you wish to proceed [Y]es / [N]o ?");
   for (;;) {
-    GetKey(st, 2);
-    std::string key = UpperCase(st.KeyText);
-    if (key == "N") {
-      st.ExitReason = kExitNoTimeAdjustment;
-      ExitDoor(st);
-    }
+    std::string key = UpperCase(GetKey(st, KeyClass::LettersBlank));
+    if (key == "N") throw CallEnd{kExitNoTimeAdjustment};
     if (key == "Y") break;
   }
-  Say(st, "", -1, -1, 1);
+  TextLine(out, Keep, Keep, "");
 }
 
 void SetLocalModeCaller(DoorState& st) {
@@ -67,22 +61,21 @@ void SetLocalModeCaller(DoorState& st) {
 void OpenCall(DoorState& st) {
   st.io.console.ClearTextArea();
   st.CallPhase = 1;
-  st.PortOpen = false;
-  st.LocalBackspace = "\x1d \x1d";
-  st.RemoteBackspace = "\b \b";
-  st.LocalDisplay = DetectLocalDisplay(st);
+  const int localDisplay = DetectLocalDisplay(st);
+  st.screens.localMono = localDisplay == 2;
   DetectMultitasker(st);
   ParseCommandLine(st);
   ReadConfiguration(st);
   if (st.LocalMode) SetLocalModeCaller(st);
   else ReadDropFile(st);
-  if (st.LocalMode) st.GraphicsMode = st.LocalDisplay;
+  if (st.LocalMode) st.GraphicsMode = localDisplay;
+  st.screens.callerMono = st.GraphicsMode == 2;
   if (st.RunModeKnown) st.RunModeKnown(st);
   DrawStatusLines(st);
   st.io.console.SetForeground(7);
   st.io.console.SetBackground(0);
-  st.CurrentFg = 7;
-  st.CurrentBg = 0;
+  st.screens.fg = Grey;
+  st.screens.bg = Black;
   st.LogInLine = BuildLogInLine(st);
   ShowBanner(st);
   if (st.MaintenanceMinutes > 0) AskTimeAdjustment(st);
@@ -91,11 +84,11 @@ void OpenCall(DoorState& st) {
     return;
   }
   if (st.MaintenanceMinutes != 0) return;
-  Say(st, "", -1, -1, 1);
-  Say(st, "Press ", 15, -1, 0);
-  Say(st, "any key ", 14, -1, 0);
-  Say(st, "to continue...", 15, -1, 0);
-  GetKey(st, 0);
+  TextLine(st.screens, Keep, Keep, "");
+  Text(st.screens, White, Keep, "Press ");
+  Text(st.screens, Yellow, Keep, "any key ");
+  Text(st.screens, White, Keep, "to continue...");
+  GetKey(st, KeyClass::Any);
 }
 
 // A Linux console has no PC display adapter to ask: it shows colour.
@@ -110,53 +103,52 @@ double DetectMultitasker(DoorState& st) {
 
 void ShowBanner(DoorState& st) {
   st.StartupStep = 0;
-  PrintAt(st, 1, 1, 7, 0, 0);
-  PrintAt(st, 1, 1, 16, 0, 0);
+  Screens& out = st.screens;
+  Text(out, 1, 1, Grey, Black, "");
+  Text(out, 1, 1, ClearScreen, Black, "");
   std::string title = st.GameName + " Door Game, ";
-  st.PendingText = title;
-  PrintAt(st, 1, 1, 15, 0, 0);
-  Say(st, st.GameVersion, 12, -1, 0);
-  Say(st, kMakerBy, 15, -1, 0);
-  Say(st, kMakerName, 14, -1, 0);
+  Text(out, 1, 1, White, Black, title);
+  Text(out, LightRed, Keep, st.GameVersion);
+  Text(out, White, Keep, kMakerBy);
+  Text(out, Yellow, Keep, kMakerName);
   std::string hyphens(title.size() + st.GameVersion.size() + kMakerBy.size() + kMakerName.size(), '-');
-  PrintAt(st, 1, 1, -1, -1, 1);
-  Say(st, st.MakerLine, 7, -1, 1);
-  Say(st, hyphens, 12, -1, 1);
-  Say(st, "", -1, -1, 1);
+  Text(out, 1, 1, Keep, Keep, "");
+  TextLine(out, Keep, Keep, "");
+  TextLine(out, Grey, Keep, st.MakerLine);
+  TextLine(out, LightRed, Keep, hyphens);
+  TextLine(out, Keep, Keep, "");
   if (st.MultitaskerPresent) {
-    ApplyColors(st, 7, 0);
-    st.io.console.Print("DESQview " + VersionText(st.MultitaskerVersion) + " Detected", true);
+    SetColours(out, Grey, Black);
+    out.console.Print("DESQview " + VersionText(st.MultitaskerVersion) + " Detected", true);
   }
-  Say(st, st.MultiNode ? "Multi-Node Operation" : "Single Node Operation", 15, -1, 1);
-  Say(st, "", -1, -1, 1);
-  Say(st, "", -1, -1, 1);
-  Say(st, hyphens, 12, -1, 1);
+  TextLine(out, White, Keep, st.MultiNode ? "Multi-Node Operation" : "Single Node Operation");
+  TextLine(out, Keep, Keep, "");
+  TextLine(out, Keep, Keep, "");
+  TextLine(out, LightRed, Keep, hyphens);
   if (!st.Config.BannerText.empty()) {
-    Say(st, "`", 15, -1, 0);
-    Say(st, st.Config.BannerText, 7, -1, 0);
-    Say(st, "'", 15, -1, 1);
+    Text(out, White, Keep, "`");
+    Text(out, Grey, Keep, st.Config.BannerText);
+    TextLine(out, White, Keep, "'");
   }
-  Say(st, hyphens, 12, -1, 1);
+  TextLine(out, LightRed, Keep, hyphens);
 }
 
 void ChooseGraphicsMode(DoorState& st) {
   st.StartupStep = 0;
-  Say(st, "", -1, -1, 1);
-  Say(st, "(C) for Color And Graphics", -1, -1, 1);
-  Say(st, "(M) For Mono And Graphics", -1, -1, 1);
-  Say(st, "(A) Abort Game - No ANSI Graphics", -1, -1, 1);
-  Say(st, "", -1, -1, 1);
-  Say(st, "Select to match your monitor & system: ", -1, -1, 0);
+  Screens& out = st.screens;
+  TextLine(out, Keep, Keep, "");
+  TextLine(out, Keep, Keep, "(C) for Color And Graphics");
+  TextLine(out, Keep, Keep, "(M) For Mono And Graphics");
+  TextLine(out, Keep, Keep, "(A) Abort Game - No ANSI Graphics");
+  TextLine(out, Keep, Keep, "");
+  Text(out, Keep, Keep, "Select to match your monitor & system: ");
   for (;;) {
-    GetKey(st, 2);
-    std::string key = UpperCase(st.KeyText);
+    std::string key = UpperCase(GetKey(st, KeyClass::LettersBlank));
     if (key == "C" || key == "M") {
       st.GraphicsMode = key == "C" ? 1 : 2;
+      out.callerMono = key == "M";
       return;
     }
-    if (key == "A") {
-      st.ExitReason = kExitNoAnsi;
-      ExitDoor(st);
-    }
+    if (key == "A") throw CallEnd{kExitNoAnsi};
   }
 }

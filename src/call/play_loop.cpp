@@ -14,12 +14,6 @@
 
 namespace {
 
-// Shows a hole at (row, marker column) as a peg or as empty.
-void ShowHole(DoorState& st, int row, int markerCol, bool peg) {
-  st.PendingText = std::string(1, static_cast<char>(peg ? kPegChar : kEmptyChar));
-  PrintAt(st, row, markerCol + 1, peg ? kPegFg : kEmptyFg, 0, 0);
-}
-
 void LiftOrPlace(DoorState& st) {
   Board& board = st.board;
   if (board.lifted) {
@@ -58,14 +52,14 @@ constexpr KeyAction kKeyTable[] = {
     {"R", Rebuild},
     {"H", InstructionsThenRebuild},
     {"END_CHAT", Rebuild},
-    {"D", EndGame},
 };
+// The key that ends the game.
+constexpr std::string_view kGameDone = "D";
 
 }  // namespace
 
 std::string ReadGameKey(DoorState& st) {
-  GetKey(st, 1);
-  std::string key = st.KeyText;
+  std::string key = GetKey(st, KeyClass::LettersDigitsBlank);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
@@ -74,6 +68,7 @@ std::string ReadGameKey(DoorState& st) {
 void PlayLoop(DoorState& st) {
   for (;;) {
     const std::string key = ReadGameKey(st);
+    if (key == kGameDone) return;
     for (const KeyAction& action : kKeyTable) {
       if (action.key == key) {
         action.act(st);
@@ -84,15 +79,15 @@ void PlayLoop(DoorState& st) {
 }
 
 void MoveCursor(DoorState& st, const std::string& key) {
-  EraseCursor(st);
+  EraseCursor(st.screens, st.board);
   CursorPosition next = CursorStep(st.board.cursorRow, st.board.cursorCol, key);
   st.board.cursorRow = next.row;
   st.board.cursorCol = next.col;
-  DrawCursor(st);
+  DrawCursor(st.screens, st.board);
 }
 
 void LiftPeg(DoorState& st) {
-  ShowHole(st, st.board.cursorRow, st.board.cursorCol, false);
+  DrawHole(st.screens, st.board.cursorRow, st.board.cursorCol, false);
   TakePeg(st.board);
 }
 
@@ -100,12 +95,12 @@ void PlacePeg(DoorState& st) {
   Board& board = st.board;
   switch (SetPegDown(board)) {
     case Placement::Jump:
-      ShowHole(st, board.cursorRow, board.cursorCol, true);
-      ShowHole(st, (board.originRow + board.cursorRow) / 2, (board.originCol + board.cursorCol) / 2, false);
+      DrawHole(st.screens, board.cursorRow, board.cursorCol, true);
+      DrawHole(st.screens, (board.originRow + board.cursorRow) / 2, (board.originCol + board.cursorCol) / 2, false);
       break;
     case Placement::PutBack:
     case Placement::Refused:
-      ShowHole(st, board.originRow, board.originCol, true);
+      DrawHole(st.screens, board.originRow, board.originCol, true);
       break;
   }
 }

@@ -4,7 +4,7 @@
 struct DoorState;
 struct Board;
 
-// The key loop of one game; leaves only through EndGame or an end of call.
+// The key loop of one game; returns when the caller ends the game ("D").
 void PlayLoop(DoorState& st);
 // Moves the cursor one hole for "2", "4", "6" or "8", wrapping in the cross.
 void MoveCursor(DoorState& st, const std::string& key);

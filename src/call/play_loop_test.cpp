@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/errors.h"
+#include "call/call_end.h"
 #include "game/board.h"
 #include "call/game_test_support.h"
 #include "call/scoring.h"
@@ -16,7 +16,7 @@ namespace {
 void PlayKeys(FakeCall& call, std::string_view keys) {
   CallerKeys(call, keys);
   call.Local(kF10);
-  EXPECT_THROW(StartGame(call.st), ProgramEnd);
+  EXPECT_THROW(PlayGames(call.st), CallEnd);
 }
 
 // The screen the caller had just before the sysop's F10 cleared it.

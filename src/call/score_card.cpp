@@ -20,55 +20,47 @@ constexpr int kPromptWidth = 28;
 const std::string kBlockLine(78, '\xDF');
 const std::string kDoubleLine(78, '\xCD');
 
-// Text at (row, col) in foreground fg (negative: colour unchanged).
-void Put(DoorState& st, const std::string& text, int row, int col, int fg) {
-  st.PendingText = text;
-  PrintAt(st, row, col, fg, -1, 0);
-}
-
-// Text at the cursor in foreground fg.
-void Then(DoorState& st, const std::string& text, int fg) {
-  st.PendingText = text;
-  SetColor(st, fg, -1);
-}
+using enum Colour;
 
 // "<title>is <name> with <score> Points!", roughly centred; `extra` is
 // the width the centring counts for the fixed words.
-void TitleLine(DoorState& st, int row, const std::string& title, const std::string& storedName,
+void TitleLine(Screens& out, int row, const std::string& title, const std::string& storedName,
                std::int32_t score, int extra) {
   std::string name = TrimBlanks(storedName);
   std::string points = ScoreText(score);
   int col = 40 - HalfRoundedToEven(static_cast<int>(points.size() + name.size()) + extra);
-  Put(st, title, row, col, 14);
-  Then(st, "is ", 12);
-  Then(st, name, 11);
-  Then(st, " with ", 12);
-  Then(st, points, 11);
-  Then(st, " Points!", 12);
+  Text(out, row, col, Yellow, Keep, title);
+  Text(out, LightRed, Keep, "is ");
+  Text(out, LightCyan, Keep, name);
+  Text(out, LightRed, Keep, " with ");
+  Text(out, LightCyan, Keep, points);
+  Text(out, LightRed, Keep, " Points!");
 }
 
 void DrawHeader(DoorState& st) {
-  PrintAt(st, 1, 1, 16, 0, 0);
-  Put(st, "- Tarvolin Score Card -", 1, 29, 15);
-  Put(st, kBlockLine, 2, 2, 2);
-  TitleLine(st, 3, "Best Tarvoliner ", st.Champion.BestName, st.Champion.BestScore, 27);
-  Put(st, std::string(70, '\xC4'), 4, 5, 2);
-  TitleLine(st, 5, "Last Months Champion ", st.Champion.ChampName, st.Champion.ChampScore, 30);
-  Put(st, kDoubleLine, 6, 2, 2);
-  Put(st, "Rank      Players                       Monthly    Todays   Times", 7, 2, 14);
-  Put(st, " No.      Name                          Score      Score    Played", 8, 2, -1);
-  Put(st, kDoubleLine, 9, 2, 2);
-  Put(st, kBlockLine, 20, 2, -1);
+  Screens& out = st.screens;
+  Text(out, 1, 1, ClearScreen, Black, "");
+  Text(out, 1, 29, White, Keep, "- Tarvolin Score Card -");
+  Text(out, 2, 2, Green, Keep, kBlockLine);
+  TitleLine(out, 3, "Best Tarvoliner ", st.Champion.BestName, st.Champion.BestScore, 27);
+  Text(out, 4, 5, Green, Keep, std::string(70, '\xC4'));
+  TitleLine(out, 5, "Last Months Champion ", st.Champion.ChampName, st.Champion.ChampScore, 30);
+  Text(out, 6, 2, Green, Keep, kDoubleLine);
+  Text(out, 7, 2, Yellow, Keep, "Rank      Players                       Monthly    Todays   Times");
+  Text(out, 8, 2, Keep, Keep, " No.      Name                          Score      Score    Played");
+  Text(out, 9, 2, Green, Keep, kDoubleLine);
+  Text(out, 20, 2, Keep, Keep, kBlockLine);
 }
 
 void ShowRank(DoorState& st, int row, int rank, ByteView record) {
+  Screens& out = st.screens;
   PlayerRecord rec = DecodePlayer(record);
   std::string rankText = (rank < 10 ? " " : "") + std::to_string(rank) + ".     ";
-  Put(st, rankText, row, 2, 15);
-  Then(st, PaddedPlayerName(record).substr(0, 21), 11);
-  Then(st, RightAligned(ScoreText(rec.MonthScore), 17), 15);
-  Then(st, RightAligned(ScoreText(DayScoreOf(rec, st.TodayNumber)), 9), 15);
-  Then(st, RightAligned(std::to_string(rec.GamesPlayed), 7), 14);
+  Text(out, row, 2, White, Keep, rankText);
+  Text(out, LightCyan, Keep, PaddedPlayerName(record).substr(0, 21));
+  Text(out, White, Keep, RightAligned(ScoreText(rec.MonthScore), 17));
+  Text(out, White, Keep, RightAligned(ScoreText(DayScoreOf(rec, st.TodayNumber)), 9));
+  Text(out, Yellow, Keep, RightAligned(std::to_string(rec.GamesPlayed), 7));
 }
 
 // The records of the page starting at rank `first`, as they are now.
@@ -81,19 +73,20 @@ std::vector<Bytes> ReadPage(DoorState& st, Ranking& ranking, int first) {
   return page;
 }
 
-void BlankPrompt(DoorState& st) { Put(st, std::string(kPromptWidth, ' '), kPromptRow, kPromptCol, -1); }
+void BlankPrompt(Screens& out) { Text(out, kPromptRow, kPromptCol, Keep, Keep, std::string(kPromptWidth, ' ')); }
 
 // The pause after a full page; false when the caller aborts the listing.
 bool PageBreak(DoorState& st) {
-  Put(st, "*** ", kPromptRow, kPromptCol, 12);
-  Then(st, "[ ]ontinue   [ ]bort ", 15);
-  Then(st, "***", 12);
-  Put(st, "C", kPromptRow, 31, -1);
-  Put(st, "A", kPromptRow, 44, -1);
-  GetKey(st, 1);
-  if (st.KeyText == "A" || st.KeyText == "a") return false;
-  BlankPrompt(st);
-  for (int row = kFirstListRow; row <= kLastListRow; ++row) ClearToEndOfLine(st, row, 1);
+  Screens& out = st.screens;
+  Text(out, kPromptRow, kPromptCol, LightRed, Keep, "*** ");
+  Text(out, White, Keep, "[ ]ontinue   [ ]bort ");
+  Text(out, LightRed, Keep, "***");
+  Text(out, kPromptRow, 31, Keep, Keep, "C");
+  Text(out, kPromptRow, 44, Keep, Keep, "A");
+  const std::string key = GetKey(st, KeyClass::LettersDigitsBlank);
+  if (key == "A" || key == "a") return false;
+  BlankPrompt(out);
+  for (int row = kFirstListRow; row <= kLastListRow; ++row) ClearToEndOfLine(out, row, 1);
   return true;
 }
 
@@ -122,7 +115,7 @@ void ShowScoreCard(DoorState& st, bool saveFirst) {
     // Every full page pauses, so no rank is written past the list area.
     if (first + kRowsPerPage <= count && !PageBreak(st)) return;
   }
-  Put(st, "Press any key to continue...", kPromptRow, kPromptCol, 15);
-  GetKey(st, 1);
-  BlankPrompt(st);
+  Text(st.screens, kPromptRow, kPromptCol, White, Keep, "Press any key to continue...");
+  GetKey(st, KeyClass::LettersDigitsBlank);
+  BlankPrompt(st.screens);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "call/door_state.h"
-#include "call/exit.h"
+#include "call/call_end.h"
 #include "game/board.h"
 #include "call/board_screen.h"
 #include "call/play_loop.h"
@@ -17,15 +17,7 @@
 
 namespace {
 
-// Thrown by StartGame when a game is already running further up: it
-// unwinds the finished game so that the call's loop of games starts the
-// next one, and a long call does not pile up one stack frame set per game.
-struct NextGame {};
-
-void Put(DoorState& st, int row, int col, int fg, int bg, std::string_view text) {
-  st.PendingText = text;
-  PrintAt(st, row, col, fg, bg, 0);
-}
+using enum Colour;
 
 void BeginGame(DoorState& st) {
   CallerRecord& player = st.CurrentPlayer;
@@ -35,26 +27,25 @@ void BeginGame(DoorState& st) {
   SetUpBoard(st.board);
   st.TodayAccumulator = TodayAccumulatorFor(player.TodayScore);
   DrawGameScreen(st);
-  PlayLoop(st);
 }
 
 // Blanks the key-help panel, rows 18-21 from column 52.
-void ClearKeyHelp(DoorState& st) {
-  for (int row = 18; row <= 21; ++row) Put(st, row, 52, 14, -1, std::string(22, ' '));
+void ClearKeyHelp(Screens& out) {
+  for (int row = 18; row <= 21; ++row) Text(out, row, 52, Yellow, Keep, std::string(22, ' '));
 }
 
-void OfferAnotherGame(DoorState& st) {
+void OfferAnotherGame(Screens& out) {
   static constexpr ScreenText kPanel[] = {
-      {18, 52, 14, -1, "                      "},
-      {19, 52, 14, -1, "                      "},
-      {20, 52, 14, -1, "                        "},
-      {20, 55, 14, -1, "[ ]lay Another Game"},
-      {20, 56, 12, -1, "P"},
-      {21, 52, 14, -1, "                      "},
-      {21, 55, 14, -1, "[ ]uit Game   "},
-      {21, 56, 12, -1, "Q"},
+      {18, 52, Yellow, Keep, "                      "},
+      {19, 52, Yellow, Keep, "                      "},
+      {20, 52, Yellow, Keep, "                        "},
+      {20, 55, Yellow, Keep, "[ ]lay Another Game"},
+      {20, 56, LightRed, Keep, "P"},
+      {21, 52, Yellow, Keep, "                      "},
+      {21, 55, Yellow, Keep, "[ ]uit Game   "},
+      {21, 56, LightRed, Keep, "Q"},
   };
-  WriteTexts(st, kPanel);
+  WriteTexts(out, kPanel);
 }
 
 }  // namespace
@@ -64,19 +55,12 @@ std::int16_t TodayAccumulatorFor(std::int32_t score) {
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(score, Limits::min(), Limits::max()));
 }
 
-void StartGame(DoorState& st) {
-  if (st.GamesRunning) throw NextGame{};
-  st.GamesRunning = true;
-  struct Running {
-    DoorState& st;
-    ~Running() { st.GamesRunning = false; }
-  } running{st};
-  for (;;) {
-    try {
-      BeginGame(st);
-    } catch (const NextGame&) {
-    }
-  }
+void PlayGames(DoorState& st) {
+  do {
+    BeginGame(st);
+    PlayLoop(st);
+  } while (EndGame(st));
+  GameOver(st);
 }
 
 void ScoreCheck(DoorState& st) {
@@ -90,47 +74,48 @@ void ScoreCheck(DoorState& st) {
   st.CurrentPlayer.TodayScore = st.TodayAccumulator;
 }
 
-void EndGame(DoorState& st) {
+bool EndGame(DoorState& st) {
+  Screens& out = st.screens;
   SavePlayer(st);
   if (st.GamesLeftThisCall <= 0) {
-    ClearKeyHelp(st);
-    GameOver(st);
+    ClearKeyHelp(out);
+    return false;
   }
-  OfferAnotherGame(st);
+  OfferAnotherGame(out);
   for (;;) {
     const std::string key = ReadGameKey(st);
     if (key == "P") {
-      ClearMessageArea(st);
-      Put(st, 20, 56, 15, 0, "Preparing Board...");
-      Put(st, 20, 56, -1, -1, std::string(18, ' '));
-      StartGame(st);
+      ClearMessageArea(out);
+      Text(out, 20, 56, White, Black, "Preparing Board...");
+      Text(out, 20, 56, Keep, Keep, std::string(18, ' '));
+      return true;
     }
     if (key == "Q") {
       UpdateBest(st);
-      GameOver(st);
+      return false;
     }
   }
 }
 
 void GameOver(DoorState& st) {
+  Screens& out = st.screens;
   st.GameActive = false;
-  ClearMessageArea(st);
+  ClearMessageArea(out);
   static constexpr ScreenText kPanel[] = {
-      {18, 55, 12, 0, "*"},
-      {0, 0, 15, -1, " G A M E  O V E R "},
-      {0, 0, 12, -1, "*"},
-      {20, 57, 15, -1, "View Score Board"},
-      {21, 59, 14, -1, "[ ]es / [ ]o"},
-      {21, 60, 12, -1, "Y"},
-      {21, 68, -1, -1, "N"},
+      {18, 55, LightRed, Black, "*"},
+      {0, 0, White, Keep, " G A M E  O V E R "},
+      {0, 0, LightRed, Keep, "*"},
+      {20, 57, White, Keep, "View Score Board"},
+      {21, 59, Yellow, Keep, "[ ]es / [ ]o"},
+      {21, 60, LightRed, Keep, "Y"},
+      {21, 68, Keep, Keep, "N"},
   };
-  WriteTexts(st, kPanel);
+  WriteTexts(out, kPanel);
   std::string key;
   do {
     key = ReadGameKey(st);
   } while (key != "Y" && key != "N");
   if (key == "Y") ShowScoreCard(st, true);
-  Put(st, 1, 1, 16, 0, "");
-  st.ExitReason = kExitNormal;
-  ExitDoor(st);
+  Text(out, 1, 1, ClearScreen, Black, "");
+  throw CallEnd{kExitNormal};
 }

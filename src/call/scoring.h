@@ -6,12 +6,15 @@ struct DoorState;
 // Points for one jump, added to the month's and today's score.
 inline constexpr int kJumpPoints = 25;
 
-// Starts a game: counters, fresh board, screen, then the play loop.
-[[noreturn]] void StartGame(DoorState& st);
+// Plays the caller's games one after another, as long as the caller asks
+// for another and has games left, then shows the game-over panel and ends
+// the call.
+[[noreturn]] void PlayGames(DoorState& st);
 // Recounts the pegs after a Space and awards 25 points for a jump.
 void ScoreCheck(DoorState& st);
-// The end of a game ("D"): save, then replay panel or game over.
-[[noreturn]] void EndGame(DoorState& st);
+// The end of a game ("D"): save, then the offer of another game; true when
+// the caller plays another.
+bool EndGame(DoorState& st);
 // The game-over panel; ends the call.
 [[noreturn]] void GameOver(DoorState& st);
 // Today's score as the 16-bit accumulator holds it: held at the limits of

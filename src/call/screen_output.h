@@ -1,24 +1,52 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <string_view>
 
-struct DoorState;
+class LocalConsole;
+class SerialLine;
 
-// Colours, optional cursor placement and PendingText on both screens; see
-// the lineMode values: 0/-1 cursor stays behind the text, 1 line ended on
-// both screens, 2 line ended remotely only, 3 remote only. Empties
-// PendingText.
-void PrintAt(DoorState& st, int row, int col, int fg, int bg, int lineMode);
-// PrintAt(-1, -1, fg, bg, 0): PendingText at the cursor in new colours.
-void SetColor(DoorState& st, int fg, int bg);
-// Sets the local colours and sends the colour (or clear-screen) sequence.
-void ApplyColors(DoorState& st, int fg, int bg);
+// The sixteen colours of the PC text screen, and two requests in their place.
+enum class Colour : std::int8_t {
+  Keep = -1,  // the colour stays as it is
+  Black, Blue, Green, Cyan, Red, Magenta, Brown, Grey,
+  DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+  ClearScreen,  // as a foreground: both screens are cleared, the colour stays
+};
+
+// The caller's side of the call: no caller's line (a local call, or the line
+// is not open yet), a caller on an open line, or a caller who has gone.
+enum class CallerLine { None, Open, Gone };
+
+// The two screens of a call, the sysop's console and the caller's terminal,
+// with the colours in use.
+struct Screens {
+  Screens(LocalConsole& localConsole, SerialLine& callerLine) : console(localConsole), line(callerLine) {}
+  LocalConsole& console;
+  SerialLine& line;
+  Colour fg = Colour::Grey;
+  Colour bg = Colour::Black;
+  bool callerMono = false;  // the caller's terminal shows grey and white only
+  bool localMono = false;   // the sysop's display is monochrome
+  CallerLine caller = CallerLine::None;
+};
+
+// Text at (row, col) on both screens in fg on bg. The audible alert "\a"
+// sounds on the sysop's console of a local call only.
+void Text(Screens& out, int row, int col, Colour fg, Colour bg, std::string_view text);
+// Text where the cursor stands.
+void Text(Screens& out, Colour fg, Colour bg, std::string_view text);
+// Text where the cursor stands, then a line end on both screens.
+void TextLine(Screens& out, Colour fg, Colour bg, std::string_view text);
+// Sets the colours of both screens (the caller gets the colour, or the
+// clear-screen, sequence).
+void SetColours(Screens& out, Colour fg, Colour bg);
 // Blanks row `row` from `col` to column 80 on both screens.
-void ClearToEndOfLine(DoorState& st, int row, int col);
+void ClearToEndOfLine(Screens& out, int row, int col);
+// Bytes for the caller's terminal only, as they are; nothing without a caller.
+void SendToCaller(Screens& out, std::string_view bytes);
+// True when the caller's terminal is sent what the screens show.
+bool CallerConnected(const Screens& out);
 // Local console only: scrolls (lines > 0 up, < 0 down) or blanks (0) a
 // rectangle, new rows in attribute attr.
-void ScrollWindow(DoorState& st, int top, int left, int bottom, int right, int lines, int attr);
-// Local console only: the shutter effect that blanks rows 1-23.
-void WipeLocalScreen(DoorState& st);
-// Sends text to the caller unless no caller is connected (after checking
-// the carrier); nothing local.
-void SendToCaller(DoorState& st, std::string_view text);
+void ScrollWindow(LocalConsole& console, int top, int left, int bottom, int right, int lines, int attr);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "call/door_state.h"
-#include "call/exit.h"
+#include "call/call_end.h"
 #include "call/board_screen.h"
 #include "platform/clock.h"
 #include "screen/console.h"
@@ -29,15 +29,9 @@ std::string SignedNumber(int value) {
   return (value >= 0 ? " " : "-") + std::to_string(value >= 0 ? value : -static_cast<long>(value));
 }
 
-void Say(DoorState& st, const std::string& text, int row, int col, int fg, int bg) {
-  st.PendingText = text;
-  PrintAt(st, row, col, fg, bg, 0);
-}
+using enum Colour;
 
-void Alert(DoorState& st) {
-  st.PendingText = "\a";
-  SetColor(st, -1, -1);
-}
+void Alert(Screens& out) { Text(out, Keep, Keep, "\a"); }
 
 // The minutes at row 24, column 75 of the sysop's status line.
 void ShowStatusMinutes(DoorState& st) {
@@ -56,23 +50,23 @@ void ShowStatusMinutes(DoorState& st) {
 void ShowTimeFields(DoorState& st, std::int32_t now) {
   const TimeFieldsSpec& f = st.TimeFields;
   int inGame = static_cast<int>(std::nearbyint((now - st.StartTime) / 60.0));
-  Say(st, std::to_string(inGame) + " ", f.inGameRow, f.inGameCol, f.fg, f.bg);
-  Say(st, std::to_string(st.MinutesLeft) + (st.MinutesLeft < 10 ? " " : ""), f.leftRow, f.leftCol, f.fg, f.bg);
+  Text(st.screens, f.inGameRow, f.inGameCol, f.fg, f.bg, std::to_string(inGame) + " ");
+  Text(st.screens, f.leftRow, f.leftCol, f.fg, f.bg, std::to_string(st.MinutesLeft) + (st.MinutesLeft < 10 ? " " : ""));
 }
 }  // namespace
 
 void CheckCarrier(DoorState& st) {
-  if (!st.PortOpen || st.LocalMode) return;
-  if (!st.io.serial.CarrierLost()) return;
-  st.LocalMode = true;
-  st.io.console.SetTextArea(1, 25);
-  PrintAt(st, 1, 1, 16, 0, 0);
-  Say(st, "Carrier Dropped !!!", 23, 1, 12, 0);
-  st.ExitReason = kExitCarrierDropped;
-  ExitDoor(st);
+  Screens& out = st.screens;
+  if (!CallerConnected(out) || !st.io.serial.CarrierLost()) return;
+  // From here on the screens are the sysop's alone.
+  out.caller = CallerLine::Gone;
+  out.console.SetTextArea(1, 25);
+  Text(out, 1, 1, ClearScreen, Black, "");
+  Text(out, 23, 1, LightRed, Black, "Carrier Dropped !!!");
+  throw CallEnd{kExitCarrierDropped};
 }
 
-void CheckTimeLimit(DoorState& st, int force) {
+void CheckTimeLimit(DoorState& st, bool force) {
   std::int32_t now = NowSeconds(st);
   // Past midnight the clock restarts at 0. Multi-node deadlines lie before
   // midnight, so there a call that got past it is over too.
@@ -82,17 +76,14 @@ void CheckTimeLimit(DoorState& st, int force) {
   // Time used up ends a call past its opening at once, even when the minute
   // count stood still (it was used up while the call was being opened).
   bool usedUp = st.SecondsLeft <= 0 && st.CallPhase == 2;
-  if (force == 0 && st.MinutesLeft == st.ShownMinutes && !usedUp) return;
+  if (!force && st.MinutesLeft == st.ShownMinutes && !usedUp) return;
   st.ShownMinutes = st.MinutesLeft;
-  if (st.SecondsLeft <= 0) {
-    st.ExitReason = kExitTimeLimit;
-    if (st.CallPhase == 2) {
-      PrintAt(st, 1, 1, 16, 0, 0);
-      Say(st, "Time Limit has been Exceeded!", 1, 1, 4, 0);
-      ExitDoor(st);
-    }
+  if (usedUp) {
+    Text(st.screens, 1, 1, ClearScreen, Black, "");
+    Text(st.screens, 1, 1, Red, Black, "Time Limit has been Exceeded!");
+    throw CallEnd{kExitTimeLimit};
   }
-  int fg = st.CurrentFg, bg = st.CurrentBg;
+  Colour fg = st.screens.fg, bg = st.screens.bg;
   int row = st.io.console.CursorRow(), col = st.io.console.CursorCol();
   ShowStatusMinutes(st);
   if (st.GameActive) {
@@ -100,25 +91,23 @@ void CheckTimeLimit(DoorState& st, int force) {
     if (st.MinutesLeft < 4) st.WarningPending = true;
   }
   st.io.console.MoveCursor(row, col, true);
-  st.CurrentFg = fg;
-  st.CurrentBg = bg;
-  PrintAt(st, row, col, st.CurrentFg, st.CurrentBg, 0);
+  Text(st.screens, row, col, fg, bg, "");
 }
 
 void TimeWarning(DoorState& st) {
   st.WarningPending = false;
   if (!st.GameActive) return;
-  ClearMessageArea(st);
-  Say(st, "Warning !", 18, 61, 12, 0);
-  Alert(st);
-  Say(st, std::to_string(st.MinutesLeft), 20, 56, 15, -1);
-  Alert(st);
-  st.PendingText = " Minutes Remaining";
-  SetColor(st, 14, -1);
-  Alert(st);
-  Pause(st, 3, 1);
-  ClearMessageArea(st);
-  DrawKeyHelp(st);
+  Screens& out = st.screens;
+  ClearMessageArea(out);
+  Text(out, 18, 61, LightRed, Black, "Warning !");
+  Alert(out);
+  Text(out, 20, 56, White, Keep, std::to_string(st.MinutesLeft));
+  Alert(out);
+  Text(out, Yellow, Keep, " Minutes Remaining");
+  Alert(out);
+  Pause(st, 3);
+  ClearMessageArea(out);
+  DrawKeyHelp(out);
 }
 
 void SysopTimeUp(DoorState& st) {
@@ -133,7 +122,7 @@ void SysopTimeUp(DoorState& st) {
     st.Deadline += 60;
     st.LastKeyTime = NowSeconds(st);
   }
-  CheckTimeLimit(st, -1);
+  CheckTimeLimit(st, true);
 }
 
 void SysopTimeDown(DoorState& st) {
@@ -143,17 +132,17 @@ void SysopTimeDown(DoorState& st) {
     st.Deadline -= 60;
     st.LastKeyTime = NowSeconds(st);
   }
-  CheckTimeLimit(st, -1);
+  CheckTimeLimit(st, true);
 }
 
 void ForceBackToBbs(DoorState& st) {
-  PrintAt(st, -1, -1, -1, 0, 0);
-  PrintAt(st, -1, -1, 16, -1, 0);
-  Say(st, "Sysop forcing you back to BBS.....", -1, -1, 12, 0);
-  st.io.console.SetForeground(7);
-  st.io.console.SetBackground(0);
-  WriteLogEntry(st, kExitForcedBySysop);
-  EndProgram(st);
+  Screens& out = st.screens;
+  SetColours(out, Keep, Black);
+  SetColours(out, ClearScreen, Keep);
+  Text(out, LightRed, Black, "Sysop forcing you back to BBS.....");
+  out.console.SetForeground(7);
+  out.console.SetBackground(0);
+  throw CallEnd{kExitForcedBySysop};
 }
 
 void DrawStatusLines(DoorState& st) {

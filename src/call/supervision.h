@@ -2,18 +2,20 @@
 
 struct DoorState;
 
-// Ends the call (ExitReason 8) when a connected caller's carrier is gone.
+// Ends the call (carrier dropped) when a connected caller's carrier is
+// gone; what was drawn for the caller goes out first.
 void CheckCarrier(DoorState& st);
-// Recomputes the time left; ends the call when used up (in phase 2);
-// redraws the minutes when they changed or `force` is -1.
-void CheckTimeLimit(DoorState& st, int force);
+// Recomputes the time left; ends the call when used up (once the call is
+// open); redraws the minutes when they changed or when `force`.
+void CheckTimeLimit(DoorState& st, bool force);
 // The in-game warning of minutes remaining.
 void TimeWarning(DoorState& st);
 // F1: one minute more, within limits.
 void SysopTimeUp(DoorState& st);
 // F2: one minute less when more than a minute is left.
 void SysopTimeDown(DoorState& st);
-// F10: sends the caller back to the BBS at once; does not return.
+// F10: tells the caller and ends the call at once, without the update of
+// the records.
 [[noreturn]] void ForceBackToBbs(DoorState& st);
 // Draws the sysop's status lines on rows 24-25 of the local console.
 void DrawStatusLines(DoorState& st);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/errors.h"
+#include "call/exit.h"
 #include "call/fake_call.h"
 
 namespace {
@@ -52,15 +52,15 @@ TEST(StatusLines, DrawnBlackOnWhiteOnRows24And25) {
 
 TEST(CheckTimeLimit, RedrawsOnlyWhenTheMinuteChanges) {
   Supervised s(10 * 60 + 30);  // 10 minutes 30 seconds
-  CheckTimeLimit(s.st, 0);
+  CheckTimeLimit(s.st, false);
   EXPECT_EQ(s.call.ScreenRow(24).substr(74), " 10");
   s.call.line.ClearSent();
-  CheckTimeLimit(s.st, 0);
+  CheckTimeLimit(s.st, false);
   EXPECT_EQ(s.call.line.sent, "");  // same minute: nothing at all
-  CheckTimeLimit(s.st, -1);
+  CheckTimeLimit(s.st, true);
   EXPECT_NE(s.call.line.sent, "");  // forced: the caller's colours and cursor again
   s.call.clock.Advance(31);
-  CheckTimeLimit(s.st, 0);
+  CheckTimeLimit(s.st, false);
   EXPECT_EQ(s.st.MinutesLeft, 9);
   EXPECT_EQ(s.call.ScreenRow(24).substr(74), " 9");  // no stray digit
   EXPECT_FALSE(s.st.WarningPending);
@@ -70,13 +70,13 @@ TEST(CheckTimeLimit, TimeFieldsAndWarningOnlyInAGame) {
   Supervised s(4 * 60 + 10);
   s.st.GameActive = true;
   s.call.clock.Advance(125);  // 2:05 in the game, 2:05 left
-  s.st.CurrentFg = 14;
-  s.st.CurrentBg = 1;
-  CheckTimeLimit(s.st, 0);
+  s.st.screens.fg = Colour::Yellow;
+  s.st.screens.bg = Colour::Blue;
+  CheckTimeLimit(s.st, false);
   EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;31m\x1b[40m\x1b[4;18H2 \x1b[1;31m\x1b[40m\x1b[5;18H2 "));
   EXPECT_TRUE(s.st.WarningPending);
-  EXPECT_EQ(s.st.CurrentFg, 14);
-  EXPECT_EQ(s.st.CurrentBg, 1);
+  EXPECT_EQ(s.st.screens.fg, Colour::Yellow);
+  EXPECT_EQ(s.st.screens.bg, Colour::Blue);
   EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;33m\x1b[44m"));  // the caller's colours again
 }
 
@@ -84,10 +84,12 @@ TEST(CheckTimeLimit, UsedUpTimeEndsTheCallOnlyInPhaseTwo) {
   Supervised s(30);
   s.call.clock.Advance(31);
   s.st.CallPhase = 1;
-  CheckTimeLimit(s.st, 0);
-  EXPECT_EQ(s.st.ExitReason, kExitTimeLimit);
+  CheckTimeLimit(s.st, false);
+  EXPECT_EQ(s.st.MinutesLeft, -1);
+  EXPECT_FALSE(Has(s.call.line.sent, "Time Limit"));
   s.st.CallPhase = 2;
-  EXPECT_THROW(CheckTimeLimit(s.st, -1), ProgramEnd);
+  EXPECT_EQ(RunCall(s.st, [](DoorState& st) { CheckTimeLimit(st, true); }), 0);
+  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[0;31m\x1b[40m\x1b[1;1HTime Limit has been Exceeded!"));
   EXPECT_TRUE(Has(s.call.ReadFile("TARVOLIN.LOG"), "Time Limit Exceeded"));
 }
 
@@ -98,7 +100,7 @@ TEST(CheckTimeLimit, PastMidnight) {
     s.st.StartTime = 85800;
     s.st.Deadline = 85800 + 1795;
     s.call.clock.Advance(20 * 60);  // 00:10
-    CheckTimeLimit(s.st, -1);
+    CheckTimeLimit(s.st, true);
     EXPECT_EQ(s.st.SecondsLeft, 595);
   }
   {  // multi node: a call that got past 23:59:55 is over
@@ -108,7 +110,7 @@ TEST(CheckTimeLimit, PastMidnight) {
     s.st.StartTime = 86390;
     s.st.Deadline = 86395;
     s.call.clock.Advance(15);  // 00:00:05
-    EXPECT_THROW(CheckTimeLimit(s.st, 0), ProgramEnd);
+    EXPECT_THROW(CheckTimeLimit(s.st, false), CallEnd);
   }
 }
 
@@ -160,7 +162,7 @@ TEST(TimeWarning, ShownInAGameWithThreeAlerts) {
   EXPECT_NEAR(s.call.clock.now - before, 3, 0.2);
 
   Supervised local;
-  local.st.LocalMode = true;
+  local.st.screens.caller = CallerLine::None;
   local.st.GameActive = true;
   local.st.MinutesLeft = 2;
   TimeWarning(local.st);

@@ -18,17 +18,20 @@ LocalNow ReadLocalNow() {
   now.fraction = ts.tv_nsec / 1e9;
   return now;
 }
-}  // namespace
 
-double SystemClock::SecondsSinceMidnight() {
-  LocalNow now = ReadLocalNow();
+double SecondsOf(const LocalNow& now) {
   return now.tm.tm_hour * 3600.0 + now.tm.tm_min * 60.0 + now.tm.tm_sec + now.fraction;
 }
+}  // namespace
 
-std::string SystemClock::DateText() {
+ClockReading SystemClock::Now() const {
   LocalNow now = ReadLocalNow();
   char text[40];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.tm.tm_mon + 1, now.tm.tm_mday,
                 now.tm.tm_year + 1900);
-  return text;
+  return {text, SecondsOf(now)};
 }
+
+// The time alone, without formatting the date: read once a second by a
+// waiting door.
+double SystemClock::SecondsSinceMidnight() const { return SecondsOf(ReadLocalNow()); }

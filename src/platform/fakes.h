@@ -19,8 +19,7 @@ class FakeClock : public Clock {
  public:
   double now = 12 * 3600.0;
   std::string date = "12-12-2026";
-  double SecondsSinceMidnight() override { return now; }
-  std::string DateText() override { return date; }
+  ClockReading Now() const override { return {date, now}; }
   // Moves time forward, past midnight into the next date if need be.
   void Advance(double seconds);
   // Sets the time of day from hours, minutes and seconds.

@@ -1,0 +1,24 @@
+#pragma once
+
+// Why a call ended; the activity log's texts are indexed by it.
+enum ExitReasonCode : int {
+  kExitProgramError = 1,
+  kExitAlreadyPlayed = 2,
+  kExitQuitBeforePlaying = 3,
+  kExitNormal = 4,
+  kExitNoAnsi = 5,
+  kExitNoTimeAdjustment = 6,
+  kExitInactivity = 7,
+  kExitCarrierDropped = 8,
+  kExitTimeLimit = 9,
+  kExitForcedBySysop = 10,
+};
+
+// Thrown where it becomes known that the call is over (the caller's choice,
+// the line lost, the time used up, no input, the sysop's F10), after that
+// place has shown its own notice; caught once, at the top of the call, which
+// ends the call for `reason`. A failure is thrown as a DoorError, which
+// carries its error number.
+struct CallEnd {
+  ExitReasonCode reason;
+};
