@@ -59,7 +59,8 @@ struct World {
   CountingLine line;
   MarkingIdler idler{clock, keys, line};
   FakeStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
+  CallSettings settings;
+  Call st{Adapters{clock, console, line, idler, starter}, settings};
 };
 
 std::string CrLf(const std::vector<std::string>& lines) {
@@ -119,8 +120,8 @@ int main() {
   World w;
   WriteDoorFiles();
   for (const char* key : kKeys) w.idler.script.push_back({ScriptEvent::Kind::Remote, key, 1.0});
-  w.st.CommandLine = "TARVOLIN.CFG";
-  int code = RunDoor(w.st);
+  w.settings.CommandLine = "TARVOLIN.CFG";
+  int code = RunDoor(w.st, w.settings);
   const std::vector<Mark>& marks = w.idler.marks;
   if (code != 0 || marks.size() != std::size(kKeys)) {
     std::fprintf(stderr, "line_bytes: the scripted call went wrong (exit %d, %zu keys taken)\n", code, marks.size());

@@ -40,12 +40,13 @@ struct Board {
   explicit Board(int count) : players(count) {
     call.clock.date = bench::kToday;
     call.ConnectCaller();
-    DoorState& st = call.st;
-    st.CallPhase = 2;
-    st.GamesPerDay = 3;
-    st.Config.AnsiBulletinFile = kAnsiBulletin;
-    st.Config.AsciiBulletinFile = kPlainBulletin;
-    st.TodayNumber = bench::kTodayNumber;
+    Call& st = call.st;
+    CallSettings& settings = call.settings;
+    st.time.CallOpened = true;
+    settings.GamesPerDay = 3;
+    settings.Config.AnsiBulletinFile = kAnsiBulletin;
+    settings.Config.AsciiBulletinFile = kPlainBulletin;
+    st.session.TodayNumber = bench::kTodayNumber;
     RestorePlayers();
     RestoreChampion("12-01-2026", bench::kTodayNumber, bench::kTodayNumber);
     WriteBulletins(st);
@@ -67,7 +68,7 @@ struct Board {
     c.MaintDayA = static_cast<std::int16_t>(dayA);
     c.MaintDayB = static_cast<std::int16_t>(dayB);
     bench::WriteWholeFile(kChampionFile, EncodeChampion(c));
-    call.st.Champion = c;
+    call.st.session.Champion = c;
   }
 
   int players;
@@ -158,12 +159,12 @@ std::vector<Step> Steps() {
   bestNewMonth.deletes = true;
   return {
       {"LoadPlayer, last record", readAndRecord,
-       [](Board& b) { b.call.st.UserName = bench::NameOfRecord(b.players, b.players); },
+       [](Board& b) { b.call.settings.UserName = bench::NameOfRecord(b.players, b.players); },
        [](Board& b) { LoadPlayer(b.call.st); }},
       {"LoadPlayer, new caller", readAndRecord,
        [](Board& b) {
          bench::CutFile(kPlayerFile, static_cast<std::size_t>(b.players) * kPlayerRecordSize);
-         b.call.st.UserName = "NEW CALLER";
+         b.call.settings.UserName = "NEW CALLER";
        },
        [](Board& b) { LoadPlayer(b.call.st); }},
       // What the score card does before it shows its first page.

@@ -14,22 +14,23 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FakeCall& world = World();
   FuzzInput in(data, size);
-  DoorState& st = world.st;
-  st.LocalMode = (in.Byte() & 1) != 0;
-  st.ConfigFile = "TARVOLIN.CFG";
-  WriteWorldFile(st.ConfigFile, in.Rest());
+  Call& st = world.st;
+  CallSettings& settings = world.settings;
+  settings.LocalMode = (in.Byte() & 1) != 0;
+  settings.ConfigFile = "TARVOLIN.CFG";
+  WriteWorldFile(settings.ConfigFile, in.Rest());
   try {
-    ReadConfiguration(st);
-    if (st.Config.BannerText.size() > 50) FuzzFail("a banner longer than 50 characters");
-    if (st.MultiNode != (st.Config.MultiNodeSetting == "Y")) FuzzFail("multi-node setting");
-    ReadGamesPerDay(st);
+    ReadConfiguration(st, settings);
+    if (settings.Config.BannerText.size() > 50) FuzzFail("a banner longer than 50 characters");
+    if (settings.MultiNode != (settings.Config.MultiNodeSetting == "Y")) FuzzFail("multi-node setting");
+    ReadGamesPerDay(st, settings);
   } catch (const DoorError&) {
-    // a start-up failure: reported by the error trap
+    // a start-up failure: reported at the top of the call
   }
 
   ConfigLines lines;
   int count = 0;
-  if (!ReadConfigFile(st.ConfigFile, lines, count)) FuzzFail("the setup program lost the file");
+  if (!ReadConfigFile(settings.ConfigFile, lines, count)) FuzzFail("the setup program lost the file");
   for (int i = 0; i < kConfigLines; ++i) {
     std::string stored;
     std::string shown = ShownValue(kConfigFields[i], lines[i]);

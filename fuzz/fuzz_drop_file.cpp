@@ -11,16 +11,16 @@ namespace {
 const char* const kNames[] = {"DOOR.SYS", "DOOR32.SYS", "CALLINFO.BBS", "SFDOORS.DAT",
                               "DORINFO1.DEF", "door32.sys", "dorinfo9.def", "CHAIN.TXT"};
 
-void CheckCaller(const DoorState& st) {
-  for (const std::string* text : {&st.UserName, &st.BaudText})
+void CheckCaller(const Call& st) {
+  for (const std::string* text : {&settings.UserName, &settings.BaudText})
     for (unsigned char c : *text)
       if (c < 32 || c == 127) FuzzFail("a control code in the caller's name or speed");
-  if (!st.UserName.empty() && (st.UserName.front() == ' ' || st.UserName.back() == ' '))
+  if (!settings.UserName.empty() && (settings.UserName.front() == ' ' || settings.UserName.back() == ' '))
     FuzzFail("blanks around the caller's name");
-  if (st.SecondsLeft > 99 * 60 - 5) FuzzFail("more than 99 minutes");
-  if (st.LocalMode == CallerConnected(st.screens))
+  if (st.time.SecondsLeft > 99 * 60 - 5) FuzzFail("more than 99 minutes");
+  if (settings.LocalMode == CallerConnected(st.screens))
     FuzzFail("a local caller with the line open, or a remote one without");
-  if (st.LocalMode && st.BaudText != "Local") FuzzFail("a local caller's speed");
+  if (settings.LocalMode && settings.BaudText != "Local") FuzzFail("a local caller's speed");
 }
 }  // namespace
 
@@ -28,20 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeCall& world = World();
   FuzzInput in(data, size);
   std::uint8_t choice = in.Byte();
-  DoorState& st = world.st;
-  st.Config.DropFileName = kNames[choice % 8];
-  st.Config.DropFilePath = st.Config.DropFileName;
-  st.MultiNode = (choice & 8) != 0;
+  Call& st = world.st;
+  CallSettings& settings = world.settings;
+  settings.Config.DropFileName = kNames[choice % 8];
+  settings.Config.DropFilePath = settings.Config.DropFileName;
+  settings.MultiNode = (choice & 8) != 0;
   world.clock.Set(choice & 16 ? 23 : 12, 30, 0);
   st.screens.caller = CallerLine::None;
-  st.LocalMode = false;
-  st.InheritedLine.clear();
+  settings.LocalMode = false;
+  settings.InheritedLine.clear();
   world.line.isOpen = false;
-  WriteWorldFile(st.Config.DropFileName, in.Rest());
+  WriteWorldFile(settings.Config.DropFileName, in.Rest());
   try {
-    ReadDropFile(st);
+    ReadDropFile(st, settings);
   } catch (const DoorError&) {
-    return 0;  // a start-up failure: reported by the error trap
+    return 0;  // a start-up failure: reported at the top of the call
   }
   CheckCaller(st);
   return 0;

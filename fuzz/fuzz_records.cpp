@@ -51,12 +51,12 @@ std::int32_t BestScoreIn(std::string_view champion) {
 
 // One call's work on the data files: maintenance, the caller's record,
 // a game's points, the best score and the bulletins.
-void RunCallOn(DoorState& st, std::int32_t points) {
+void RunCallOn(Call& st, std::int32_t points) {
   DayRollOver(st);
   BestRollOver(st);
   LoadPlayer(st);
-  st.CurrentPlayer.MonthScore += points;
-  st.CurrentPlayer.TodayScore += points;
+  st.session.CurrentPlayer.MonthScore += points;
+  st.session.CurrentPlayer.TodayScore += points;
   UpdateBest(st);
   WriteBulletins(st);
 }
@@ -70,17 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckCodec(in.Rest());
     return 0;
   }
-  DoorState& st = world.st;
-  st.MultiNode = (choice & 2) != 0;
-  st.GamesPerDay = in.Byte() % 8;
-  st.GamesLeftThisCall = st.GamesPerDay;
-  st.UserName = std::string(in.Piece().substr(0, 40));
-  st.Config.AsciiBulletinFile = "BULLETIN.TXT";
-  st.Config.AnsiBulletinFile = "BULLETIN.ANS";
+  Call& st = world.st;
+  CallSettings& settings = world.settings;
+  settings.MultiNode = (choice & 2) != 0;
+  settings.GamesPerDay = in.Byte() % 8;
+  st.session.GamesLeftThisCall = settings.GamesPerDay;
+  settings.UserName = std::string(in.Piece().substr(0, 40));
+  settings.Config.AsciiBulletinFile = "BULLETIN.TXT";
+  settings.Config.AnsiBulletinFile = "BULLETIN.ANS";
   char date[16];
   std::snprintf(date, sizeof date, "%02d-%02d-2026", in.Byte() % 12 + 1, in.Byte() % 28 + 1);
   world.clock.date = date;
-  st.CurrentPlayer = CallerRecord{};
+  st.session.CurrentPlayer = CallerRecord{};
   std::string_view champion = in.Piece();
   bool championWhole = champion.size() == kChampionRecordSize;
   WriteWorldFile("TARVOLIN.CHP", champion);
@@ -91,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const DoorError&) {
     return 0;  // a fatal error, reported at the top of the call
   }
-  if (championWhole && st.Champion.BestScore < bestBefore) FuzzFail("the best score was lowered");
+  if (championWhole && st.session.Champion.BestScore < bestBefore) FuzzFail("the best score was lowered");
   return 0;
 }

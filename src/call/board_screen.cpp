@@ -67,9 +67,9 @@ void DrawFrame(Screens& out) {
   }
 }
 
-void DrawInformation(DoorState& st) {
-  const std::string name = st.UserName.substr(0, kNameWidth);
-  const std::string games = NumberText(st.GamesLeftThisCall);
+void DrawInformation(Call& st) {
+  const std::string name = st.settings.UserName.substr(0, kNameWidth);
+  const std::string games = NumberText(st.session.GamesLeftThisCall);
   const ScreenText texts[] = {
       {2, 31, White, Keep, "T A R V O L I N "},
       {2, 2, Yellow, Keep, "Name: "},
@@ -92,9 +92,9 @@ void DrawStartingHoles(Screens& out, const Board& board) {
   Text(out, 11, 39, HoleColour(false), Black, Chars(kEmptyChar));
 }
 
-void DrawScoreValues(DoorState& st) {
-  const std::string month = NumberText(st.CurrentPlayer.MonthScore);
-  const std::string today = NumberText(st.TodayAccumulator);
+void DrawScoreValues(Call& st) {
+  const std::string month = NumberText(st.session.CurrentPlayer.MonthScore);
+  const std::string today = NumberText(st.game.TodayAccumulator);
   Text(st.screens, 21, 16, LightRed, Black, month);
   Text(st.screens, 22, 16, LightRed, Black, today);
 }
@@ -121,21 +121,21 @@ const std::string& FrameLine(int row) {
   return frame[row - kFrameFirstRow];
 }
 
-void DrawGameScreen(DoorState& st) {
+void DrawGameScreen(Call& st) {
   Screens& out = st.screens;
   Text(out, 1, 1, ClearScreen, Black, "");
   DrawFrame(out);
   DrawInformation(st);
   CheckTimeLimit(st, true);
-  DrawStartingHoles(out, st.board);
-  DrawCursor(out, st.board);
+  DrawStartingHoles(out, st.game.board);
+  DrawCursor(out, st.game.board);
   DrawScores(st);
-  if (st.board.redraw) RedrawPegs(st);
+  if (st.game.board.redraw) RedrawPegs(st);
   DrawKeyHelp(out);
 }
 
-void RedrawPegs(DoorState& st) {
-  Board& board = st.board;
+void RedrawPegs(Call& st) {
+  Board& board = st.game.board;
   for (int i = 0; i < 7; ++i) {
     for (int j = 0; j < 7; ++j) {
       int& cell = board.BoardCells[i][j];
@@ -148,7 +148,7 @@ void RedrawPegs(DoorState& st) {
   DrawScoreValues(st);
 }
 
-void DrawScores(DoorState& st) {
+void DrawScores(Call& st) {
   static constexpr ScreenText kLabels[] = {
       {21, 2, Yellow, Black, "Total Score = "},
       {21, 16, White, Black, "   "},
@@ -159,7 +159,9 @@ void DrawScores(DoorState& st) {
   DrawScoreValues(st);
 }
 
-void DrawCursor(Screens& out, const Board& board) { Text(out, board.cursorRow, board.cursorCol, LightGreen, Black, ">"); }
+void DrawCursor(Screens& out, const Board& board) {
+  Text(out, board.cursorRow, board.cursorCol, LightGreen, Black, ">");
+}
 
 void EraseCursor(Screens& out, const Board& board) { Text(out, board.cursorRow, board.cursorCol, Keep, Black, " "); }
 

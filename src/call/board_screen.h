@@ -6,15 +6,15 @@
 
 #include "call/screen_output.h"
 
-struct DoorState;
+struct Call;
 struct Board;
 
 // Clears the screen and draws the whole game screen.
-void DrawGameScreen(DoorState& st);
+void DrawGameScreen(Call& st);
 // Redraws the 33 holes from BoardCells and the two score values.
-void RedrawPegs(DoorState& st);
+void RedrawPegs(Call& st);
 // The score fields at rows 21 and 22.
-void DrawScores(DoorState& st);
+void DrawScores(Call& st);
 // The cursor marker ">" at the cursor position.
 void DrawCursor(Screens& out, const Board& board);
 // Blanks the cursor marker.

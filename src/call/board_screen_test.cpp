@@ -48,11 +48,11 @@ void ExpectSameScreen(const ScreenGrid& actual, const ScreenGrid& expected) {
 TEST(GameScreen, StartOfAGameMatchesTheGoldenScreen) {
   FakeCall call;
   PrepareForPlay(call, "SAMPLE CALLER WITH A LONG NAME");
-  DoorState& st = call.st;
-  st.GamesLeftThisCall = 2;
-  st.CurrentPlayer.MonthScore = 1250;
-  st.TodayAccumulator = 75;
-  SetUpBoard(st.board);
+  Call& st = call.st;
+  st.session.GamesLeftThisCall = 2;
+  st.session.CurrentPlayer.MonthScore = 1250;
+  st.game.TodayAccumulator = 75;
+  SetUpBoard(st.game.board);
   DrawGameScreen(st);
 
   GoldenScreen golden = ReadGolden("game_screen.txt");
@@ -68,9 +68,9 @@ TEST(GameScreen, StartOfAGameMatchesTheGoldenScreen) {
 TEST(GameScreen, CallerSeesTheSameScreenAsTheSysop) {
   FakeCall call;
   PrepareForPlay(call);
-  DoorState& st = call.st;
-  st.GamesLeftThisCall = 0;
-  SetUpBoard(st.board);
+  Call& st = call.st;
+  st.session.GamesLeftThisCall = 0;
+  SetUpBoard(st.game.board);
   DrawGameScreen(st);
   // A jump, a refused move, a lifted peg and a rebuild of the screen.
   for (const char* key : {"4", "4"}) MoveCursor(st, key);
@@ -87,19 +87,19 @@ TEST(GameScreen, CallerSeesTheSameScreenAsTheSysop) {
   MoveCursor(st, "8");
   MoveCursor(st, "8");
   LiftPeg(st);
-  st.board.redraw = true;
+  st.game.board.redraw = true;
   DrawGameScreen(st);
   MoveCursor(st, "4");
 
   ExpectSameScreen(RenderStream(call.line.sent), call.console.Grid());
-  EXPECT_EQ(st.CurrentPlayer.MonthScore, 25);
+  EXPECT_EQ(st.session.CurrentPlayer.MonthScore, 25);
 }
 
 TEST(GameScreen, ShortNameShownWholeAndNoTimeValuesOutsideAGame) {
   FakeCall call;
   PrepareForPlay(call, "BOB");
-  call.st.GameActive = false;
-  SetUpBoard(call.st.board);
+  call.st.game.Active = false;
+  SetUpBoard(call.st.game.board);
   DrawGameScreen(call.st);
   EXPECT_EQ(call.ScreenRow(2), " Name: BOB" + std::string(20, ' ') + "T A R V O L I N");
   EXPECT_EQ(call.ScreenRow(4).substr(0, 18), " Time In Game  :  ");

@@ -49,19 +49,19 @@ void TitleLine(Bulletins& b, const std::string& title, const std::string& stored
   b.EndLine();
 }
 
-void RankLine(DoorState& st, Bulletins& b, int rank, ByteView record) {
+void RankLine(Call& st, Bulletins& b, int rank, ByteView record) {
   PlayerRecord rec = DecodePlayer(record);
   int lastDay = DayOfDate(rec.LastVisit);  // "No Play" reads as 0: today
   b.Piece("1;37", (rank < 10 ? " " : "") + std::to_string(rank) + ". ");
   b.Piece("1;36", PaddedPlayerName(record).substr(0, 21));
   b.Piece("1;33", RightAligned(ScoreText(rec.MonthScore), 12));
-  b.Piece("1;37", RightAligned(ScoreText(DayScoreOf(rec, st.TodayNumber)), 10));
+  b.Piece("1;37", RightAligned(ScoreText(DayScoreOf(rec, st.session.TodayNumber)), 10));
   b.Piece("0;31", RightAligned(OrdinalText(st, lastDay), 9));
   b.Piece("1;32", RightAligned(std::to_string(rec.GamesPlayed), 6));
   b.EndLine();
 }
 
-Bulletins Compose(DoorState& st, const std::vector<Bytes>& topPlayers) {
+Bulletins Compose(Call& st, const std::vector<Bytes>& topPlayers) {
   const std::string blocks(78, '\xDF'), doubles(78, '\xCD');
   Bulletins b;
   b.ansi.reserve(4096);  // room for the whole bulletin: no regrowing
@@ -70,10 +70,10 @@ Bulletins Compose(DoorState& st, const std::vector<Bytes>& topPlayers) {
   b.plain += "\f" + kCrLf;
   b.Line("1;37", std::string(27, ' ') + "- Tarvolin Score Card -");
   b.Line("0;32", blocks);
-  TitleLine(b, "All Time Champion ", st.Champion.BestName, st.Champion.BestScore, 27);
+  TitleLine(b, "All Time Champion ", st.session.Champion.BestName, st.session.Champion.BestScore, 27);
   b.ansi += kEsc + "[0;32m" + std::string(5, ' ') + std::string(70, '\xC4') + kCrLf;
   b.plain += std::string(4, ' ') + std::string(70, '\xC4') + kCrLf;
-  TitleLine(b, "Last Months Champion ", st.Champion.ChampName, st.Champion.ChampScore, 30);
+  TitleLine(b, "Last Months Champion ", st.session.Champion.ChampName, st.session.Champion.ChampScore, 30);
   b.Line("0;32", doubles);
   b.Line("0;36", "Rank       Players               Total     Today    Last    Days ");
   b.Line("0;36", " ##         Name                 Score     Score   Played  Played");
@@ -88,7 +88,7 @@ Bulletins Compose(DoorState& st, const std::vector<Bytes>& topPlayers) {
 
 // Replaces a bulletin's contents in one write, so that a node writing the
 // same bulletin at the same moment cannot interleave with this one.
-void WriteBulletin(DoorState& st, const std::string& path, const std::string& text) {
+void WriteBulletin(Call& st, const std::string& path, const std::string& text) {
   FileGroup(st, [&] {
     SharedFile file(path, SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
     file.Replace(text);
@@ -98,15 +98,15 @@ void WriteBulletin(DoorState& st, const std::string& path, const std::string& te
 
 }  // namespace
 
-void WriteBulletins(DoorState& st) {
-  if (st.Config.AnsiBulletinFile.empty() || st.Config.AsciiBulletinFile.empty()) return;
-  if (auto current = ChampionFromFile(ReadChampionFile(st))) st.Champion = *current;
+void WriteBulletins(Call& st) {
+  if (st.settings.Config.AnsiBulletinFile.empty() || st.settings.Config.AsciiBulletinFile.empty()) return;
+  if (auto current = ChampionFromFile(ReadChampionFile(st))) st.session.Champion = *current;
   std::vector<Bytes> top;
   FileGroup(st, [&] {
     auto dat = OpenPlayerFileToRead(st);
     top = dat ? TopPlayers(*dat, kTopPlayers) : std::vector<Bytes>();
   });
   Bulletins b = Compose(st, top);
-  WriteBulletin(st, st.Config.AnsiBulletinFile, b.ansi);
-  WriteBulletin(st, st.Config.AsciiBulletinFile, b.plain);
+  WriteBulletin(st, st.settings.Config.AnsiBulletinFile, b.ansi);
+  WriteBulletin(st, st.settings.Config.AsciiBulletinFile, b.plain);
 }

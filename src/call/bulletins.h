@@ -1,6 +1,6 @@
 #pragma once
 
-struct DoorState;
+struct Call;
 
 // Rewrites the ANSI and plain-text bulletins.
-void WriteBulletins(DoorState& st);
+void WriteBulletins(Call& st);

@@ -16,9 +16,9 @@ const std::string E = "\x1b[";
 class Bulletins : public ::testing::Test {
  protected:
   void SetUp() override {
-    st.Config.AnsiBulletinFile = "BULL.ANS";
-    st.Config.AsciiBulletinFile = "BULL.TXT";
-    st.TodayNumber = 12;
+    settings.Config.AnsiBulletinFile = "BULL.ANS";
+    settings.Config.AsciiBulletinFile = "BULL.TXT";
+    st.session.TodayNumber = 12;
     ChampionRecord c = Champion();
     c.BestName = "SAMPLE CALLER";
     c.BestScore = 1234567;
@@ -27,7 +27,8 @@ class Bulletins : public ::testing::Test {
     WriteChampion(call, c);
   }
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
 };
 
 PlayerRecord P(const std::string& name, std::int32_t score, const std::string& lastVisit, int games) {
@@ -46,7 +47,7 @@ TEST_F(Bulletins, FifteenPlayersByteForByte) {
                       P("P10", 5, "12-11-2026", 1), P("P11", 0, "12-11-2026", 1), P("P12", 1, "12-11-2026", 1),
                       leader, P("P14", 2, "12-11-2026", 1), P("P15", 3, "12-11-2026", 1)});
   // Someone else's call changed the champion file: the bulletins use it.
-  st.Champion = Champion();
+  st.session.Champion = Champion();
   WriteBulletins(st);
 
   const std::string blocks(78, '\xDF'), doubles(78, '\xCD'), singles(70, '\xC4');
@@ -113,8 +114,8 @@ TEST_F(Bulletins, EmptyPlayerFileGivesHeaderAndClosingLines) {
 TEST_F(Bulletins, NothingIsWrittenWithoutBothNames) {
   for (int which = 0; which < 2; ++which) {
     FakeCall fresh;
-    fresh.st.Config.AnsiBulletinFile = which == 0 ? "" : "BULL.ANS";
-    fresh.st.Config.AsciiBulletinFile = which == 0 ? "BULL.TXT" : "";
+    fresh.settings.Config.AnsiBulletinFile = which == 0 ? "" : "BULL.ANS";
+    fresh.settings.Config.AsciiBulletinFile = which == 0 ? "BULL.TXT" : "";
     WritePlayers(fresh, {Player("A", 1)});
     WriteBulletins(fresh.st);
     EXPECT_FALSE(FileExists("BULL.ANS"));

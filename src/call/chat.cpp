@@ -37,11 +37,11 @@ std::string CursorTo(int row, int col) {
 // A key that is shown in a half: printable characters, key names and CR.
 bool Shows(const std::string& key) { return key == "\r" || (key >= " " && key <= "~"); }
 
-void ClearHalf(DoorState& st, const ChatHalf& half) {
+void ClearHalf(Call& st, const ChatHalf& half) {
   for (int row = half.top; row <= half.bottom; ++row) Text(st.screens, row, 1, Keep, Black, kBar);
 }
 
-void Put(DoorState& st, ChatHalf& half, std::string text) {
+void Put(Call& st, ChatHalf& half, std::string text) {
   if (text == "\r") {
     ++half.row;
     half.col = 1;
@@ -68,7 +68,7 @@ void Put(DoorState& st, ChatHalf& half, std::string text) {
 
 // Erases the character left of the half's cursor; true when that ends the
 // pass (the other side's key of this pass is then dropped).
-bool Erase(DoorState& st, ChatHalf& half) {
+bool Erase(Call& st, ChatHalf& half) {
   if (half.row == half.top && half.col == half.lineStart) return false;
   st.io.console.MoveCursor(half.row, half.col, true);
   st.io.console.Print(kLocalBackspace, false);
@@ -82,7 +82,7 @@ bool Erase(DoorState& st, ChatHalf& half) {
   return true;
 }
 
-void DrawChatScreen(DoorState& st) {
+void DrawChatScreen(Call& st) {
   SetColours(st.screens, Keep, Black);
   SetColours(st.screens, ClearScreen, Keep);
   const std::string blanks24(24, ' ');
@@ -105,7 +105,7 @@ void DrawChatScreen(DoorState& st) {
 
 // Waits for a key from either side without using the processor; the
 // sysop's key is returned, the caller's bytes stay waiting.
-std::string WaitForKey(DoorState& st) {
+std::string WaitForKey(Call& st) {
   for (;;) {
     std::string key = st.io.console.ReadLocalKey();
     if (!key.empty()) return key;
@@ -116,8 +116,8 @@ std::string WaitForKey(DoorState& st) {
 
 }  // namespace
 
-void SplitScreenChat(DoorState& st) {
-  st.GameActive = false;
+void SplitScreenChat(Call& st) {
+  st.game.Active = false;
   DrawChatScreen(st);
   ChatHalf caller{3, 11, 1, 11, 3, 2};
   ChatHalf sysop{13, 21, 2, 14, 13, 2};
@@ -127,8 +127,8 @@ void SplitScreenChat(DoorState& st) {
     const std::string sysopKey = WaitForKey(st);
     const std::string callerKey = CallerConnected(st.screens) ? ReadRemoteKey(st.io.serial) : "";
     if (sysopKey == "\x1b") {
-      st.LastKeyTime = NowSeconds(st);
-      st.GameActive = true;
+      st.time.LastKeyTime = NowSeconds(st);
+      st.game.Active = true;
       return;
     }
     if (sysopKey == "\b" && Erase(st, sysop)) continue;

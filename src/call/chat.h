@@ -1,6 +1,6 @@
 #pragma once
 
-struct DoorState;
+struct Call;
 
 // The sysop's split-screen chat; returns when the sysop presses ESC.
-void SplitScreenChat(DoorState& st);
+void SplitScreenChat(Call& st);

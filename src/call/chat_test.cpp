@@ -19,10 +19,10 @@ class Chat : public ::testing::Test {
  protected:
   void SetUp() override {
     call.ConnectCaller();
-    st.CallPhase = 2;
-    st.GameActive = true;
-    st.StartTime = static_cast<int>(call.clock.now);
-    st.Deadline = st.StartTime + 45 * 60;
+    st.time.CallOpened = true;
+    st.game.Active = true;
+    st.time.StartTime = static_cast<int>(call.clock.now);
+    st.time.Deadline = st.time.StartTime + 45 * 60;
   }
   // Queues each character as a key of its own from the caller.
   void CallerTypes(const std::string& text) {
@@ -38,7 +38,7 @@ class Chat : public ::testing::Test {
   int AttrAt(int row, int col) { return call.console.Grid().At(row, col).attr; }
 
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
 };
 
 TEST_F(Chat, ScreenIsSplitIntoTwoHalvesOnBothScreens) {
@@ -54,8 +54,8 @@ TEST_F(Chat, ScreenIsSplitIntoTwoHalvesOnBothScreens) {
   EXPECT_EQ(AttrAt(12, 1), 0x70);
   EXPECT_EQ(call.ScreenRow(22), std::string(26, ' ') + "Press ESC To End Chat Mode");
   EXPECT_EQ(AttrAt(22, 30) & 0x0f, 0) << "black on bright white";
-  EXPECT_TRUE(st.GameActive) << "the game goes on after ESC";
-  EXPECT_EQ(st.LastKeyTime, NowSeconds(st));
+  EXPECT_TRUE(st.game.Active) << "the game goes on after ESC";
+  EXPECT_EQ(st.time.LastKeyTime, NowSeconds(st));
 }
 
 TEST_F(Chat, CarriageReturnMovesEitherSideToColumnTwoOfTheNextRow) {
@@ -139,9 +139,9 @@ class SimultaneousIdler : public Idler {
 
 TEST_F(Chat, AnEraseThatEndsThePassDropsTheOtherSidesKey) {
   SimultaneousIdler moments{call};
-  DoorState door{Adapters{call.clock, call.console, call.line, moments, call.starter}};
+  Call door{Adapters{call.clock, call.console, call.line, moments, call.starter}, call.settings};
   door.screens.caller = CallerLine::Open;
-  door.GameActive = true;
+  door.game.Active = true;
   moments.moments = {
       {"\b", "a"},  // nothing to erase for the sysop: the caller's "a" is shown
       {"k", ""},
@@ -172,11 +172,11 @@ TEST_F(Chat, OnlyTheSysopsEscEndsTheChatAndControlKeysAreIgnored) {
   call.Local(ExtendedKey('H'));
   CallerTypes("q");
   call.Local("s");
-  const int deadlineBefore = st.Deadline;
+  const int deadlineBefore = st.time.Deadline;
   RunChat();
   EXPECT_EQ(call.ScreenRow(3), " q");
   EXPECT_EQ(call.ScreenRow(13), " s");
-  EXPECT_EQ(st.Deadline, deadlineBefore) << "F1 gives no minute during the chat";
+  EXPECT_EQ(st.time.Deadline, deadlineBefore) << "F1 gives no minute during the chat";
 }
 
 TEST_F(Chat, F7DuringAGameChatsAndGetKeyThenReportsEndChatOnce) {
@@ -184,7 +184,7 @@ TEST_F(Chat, F7DuringAGameChatsAndGetKeyThenReportsEndChatOnce) {
   call.Local(kEsc);
   call.Remote("d", 1.0);  // after the next GetKey has thrown away type-ahead
   EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), kEndChat);
-  EXPECT_TRUE(st.GameActive);
+  EXPECT_TRUE(st.game.Active);
   EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), "d");
 }
 

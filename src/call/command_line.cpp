@@ -22,9 +22,9 @@ std::string NormalisedCommandLine(const std::string& raw) {
 
 // Hands over to the setup program; returns only by throwing when it could
 // not be started.
-[[noreturn]] void StartSetupProgram(DoorState& st) {
+[[noreturn]] void StartSetupProgram(Call& st) {
   st.StartupStep = 9;
-  std::string program = "./" + st.GameCode + "_SETUP.COM";
+  std::string program = "./" + kGameCode + "_SETUP.COM";
   int error = st.io.starter.ReplaceWith(program);
   throw DoorError(DoorErrorNumber(error), "cannot start " + program);
 }
@@ -49,18 +49,18 @@ std::vector<std::string> SplitWords(const std::string& text) {
 }
 }  // namespace
 
-void ParseCommandLine(DoorState& st) {
-  std::string text = NormalisedCommandLine(st.CommandLine);
+void ParseCommandLine(Call& st, CallSettings& settings) {
+  std::string text = NormalisedCommandLine(settings.CommandLine);
   if (text.empty()) StartSetupProgram(st);
   st.StartupStep = 1;
   std::vector<std::string> words = SplitWords(text);
   if (words[0] == "SETUP") StartSetupProgram(st);
   if (words[1] == "LOCAL") {
-    st.ConfigFile = words[0];
-    st.LocalMode = true;
+    settings.ConfigFile = words[0];
+    settings.LocalMode = true;
   } else if (words[1].empty()) {
-    st.ConfigFile = words[0];
-    st.LocalMode = false;
+    settings.ConfigFile = words[0];
+    settings.LocalMode = false;
   } else {
     st.StartupStep = 2;
     throw DoorError(kBadCommandLine, "invalid command line parameters");

@@ -1,7 +1,8 @@
 #pragma once
 
-struct DoorState;
+struct Call;
+struct CallSettings;
 
-// Decides the run mode from st.CommandLine: sets ConfigFile and LocalMode,
-// starts the setup program, or raises failure 255.
-void ParseCommandLine(DoorState& st);
+// Decides the run mode from the command line: sets ConfigFile and
+// LocalMode, starts the setup program, or raises failure 255.
+void ParseCommandLine(Call& st, CallSettings& settings);

@@ -23,12 +23,12 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 TEST_P(CommandLine, DecidesTheRunMode) {
   const CommandLineCase& c = GetParam();
   FakeCall call;
-  call.st.CommandLine = c.commandLine;
+  call.settings.CommandLine = c.commandLine;
   try {
-    ParseCommandLine(call.st);
+    ParseCommandLine(call.st, call.settings);
     EXPECT_FALSE(c.setup || c.failStep) << "accepted";
-    EXPECT_EQ(call.st.ConfigFile, c.configFile);
-    EXPECT_EQ(call.st.LocalMode, c.localMode);
+    EXPECT_EQ(call.settings.ConfigFile, c.configFile);
+    EXPECT_EQ(call.settings.LocalMode, c.localMode);
   } catch (const DoorError& e) {
     if (c.setup) {
       // FakeStarter refuses to start it, as a missing program would.
@@ -65,8 +65,8 @@ TEST(CommandLineSetup, ASuccessfulStartDoesNotComeBack) {
   // must not let the door carry on as if nothing happened.
   FakeCall call;
   call.starter.failWith = 0;
-  call.st.CommandLine = "";
-  EXPECT_THROW(ParseCommandLine(call.st), DoorError);
+  call.settings.CommandLine = "";
+  EXPECT_THROW(ParseCommandLine(call.st, call.settings), DoorError);
 }
 
 }  // namespace

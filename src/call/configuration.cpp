@@ -12,15 +12,15 @@ constexpr int kIllegalFunctionCall = 5;
 constexpr std::size_t kBannerTextLimit = 50;
 }  // namespace
 
-void ReadConfiguration(DoorState& st) {
+void ReadConfiguration(Call& st, CallSettings& settings) {
   st.StartupStep = 3;
-  TextFileReader file(st.ConfigFile);
+  TextFileReader file(settings.ConfigFile);
   st.StartupStep = 4;
   std::vector<std::string> lines = file.ReadLines(12);
-  if (lines.size() < 12) throw DoorError(kInputPastEnd, st.ConfigFile + ": fewer than 12 lines");
+  if (lines.size() < 12) throw DoorError(kInputPastEnd, settings.ConfigFile + ": fewer than 12 lines");
   for (std::size_t i = 0; i < 11; ++i) lines[i] = StripBlanks(lines[i]);
 
-  DoorConfig& c = st.Config;
+  DoorConfig& c = settings.Config;
   c.ComPort = lines[0];
   c.ComIrq.clear();
   c.MultiNodeSetting = UpperCase(lines[1]);
@@ -34,12 +34,11 @@ void ReadConfiguration(DoorState& st) {
   c.DoorTitle = lines[9];
   c.BannerText = lines[10].substr(0, kBannerTextLimit);
   c.CallerCharset = lines[11];
-  st.MultiNode = c.MultiNodeSetting == "Y";
-  if (!st.LocalMode) SplitPortLine(st);
+  settings.MultiNode = c.MultiNodeSetting == "Y";
+  if (!settings.LocalMode) SplitPortLine(c);
 }
 
-void SplitPortLine(DoorState& st) {
-  DoorConfig& c = st.Config;
+void SplitPortLine(DoorConfig& c) {
   const std::string line = c.ComPort;
   // A device path ("/dev/ttyUSB0") names the line whole, slashes and all.
   if (line.size() <= 1 || line.front() == '/') {

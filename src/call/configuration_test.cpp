@@ -17,9 +17,9 @@ struct ConfigRead {
     std::string text;
     for (const auto& line : lines) text += line + ending;
     call.WriteFile("TARVOLIN.CFG", text);
-    call.st.ConfigFile = "TARVOLIN.CFG";
-    call.st.LocalMode = local;
-    ReadConfiguration(call.st);
+    call.settings.ConfigFile = "TARVOLIN.CFG";
+    call.settings.LocalMode = local;
+    ReadConfiguration(call.st, call.settings);
   }
 };
 
@@ -27,7 +27,7 @@ TEST(Configuration, ReadsEveryLineWithAnyLineEnd) {
   for (std::string ending : {"\r\n", "\n", "\r"}) {
     ConfigRead r;
     r.Run(0, "", false, ending);
-    const DoorConfig& c = r.call.st.Config;
+    const DoorConfig& c = r.call.settings.Config;
     EXPECT_EQ(c.ComPort, "2");
     EXPECT_EQ(c.ComIrq, "0");
     EXPECT_EQ(c.BbsName, "SAMPLE BBS");
@@ -36,7 +36,7 @@ TEST(Configuration, ReadsEveryLineWithAnyLineEnd) {
     EXPECT_EQ(c.LogSetting, "LOG");
     EXPECT_EQ(c.DoorTitle, "Tarvolin");
     EXPECT_EQ(c.BannerText, "Have fun!");
-    EXPECT_FALSE(r.call.st.MultiNode);
+    EXPECT_FALSE(r.call.settings.MultiNode);
     EXPECT_EQ(r.call.st.StartupStep, 4);
   }
 }
@@ -66,7 +66,7 @@ TEST(Configuration, LineValues) {
   for (const Case& c : cases) {
     ConfigRead r;
     r.Run(c.line, c.value, c.local);
-    EXPECT_EQ(r.call.st.Config.*c.member, c.expected) << "line " << c.line << " '" << c.value << "'";
+    EXPECT_EQ(r.call.settings.Config.*c.member, c.expected) << "line " << c.line << " '" << c.value << "'";
   }
 }
 
@@ -74,15 +74,15 @@ TEST(Configuration, MultiNodeOnlyForY) {
   for (auto [value, multi] : {std::pair{"y", true}, {"Y", true}, {"yes", false}, {"N", false}, {"", false}}) {
     ConfigRead r;
     r.Run(2, value);
-    EXPECT_EQ(r.call.st.MultiNode, multi) << value;
+    EXPECT_EQ(r.call.settings.MultiNode, multi) << value;
   }
 }
 
 TEST(Configuration, Failures) {
   {  // missing file: step 3
     FakeCall call;
-    call.st.ConfigFile = "NONE.CFG";
-    EXPECT_THROW(ReadConfiguration(call.st), DoorError);
+    call.settings.ConfigFile = "NONE.CFG";
+    EXPECT_THROW(ReadConfiguration(call.st, call.settings), DoorError);
     EXPECT_EQ(call.st.StartupStep, 3);
   }
   {  // 11 lines: step 4
@@ -90,8 +90,8 @@ TEST(Configuration, Failures) {
     std::vector<std::string> lines = SampleConfigLines();
     lines.resize(11);
     call.WriteFile("T.CFG", CrLfLines(lines));
-    call.st.ConfigFile = "T.CFG";
-    EXPECT_THROW(ReadConfiguration(call.st), DoorError);
+    call.settings.ConfigFile = "T.CFG";
+    EXPECT_THROW(ReadConfiguration(call.st, call.settings), DoorError);
     EXPECT_EQ(call.st.StartupStep, 4);
   }
   {  // 12 lines are enough here (line 13 is read later)
@@ -99,8 +99,8 @@ TEST(Configuration, Failures) {
     std::vector<std::string> lines = SampleConfigLines();
     lines.resize(12);
     call.WriteFile("T.CFG", CrLfLines(lines));
-    call.st.ConfigFile = "T.CFG";
-    EXPECT_NO_THROW(ReadConfiguration(call.st));
+    call.settings.ConfigFile = "T.CFG";
+    EXPECT_NO_THROW(ReadConfiguration(call.st, call.settings));
   }
   {  // a port line of two characters without "/" cannot be split in batch mode
     ConfigRead r;

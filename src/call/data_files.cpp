@@ -15,7 +15,7 @@ constexpr int kFileNotFound = 53;
 constexpr int kFirstRanks = 10;
 
 // The whole file opened Shared; a missing file reads as empty.
-Bytes ReadWholeShared(DoorState& st, const std::string& path) {
+Bytes ReadWholeShared(Call& st, const std::string& path) {
   try {
     SharedFile file(path, SharedFile::Mode::Read, AccessFor(st, Access::Shared));
     Bytes bytes = file.ReadAll();
@@ -29,17 +29,17 @@ Bytes ReadWholeShared(DoorState& st, const std::string& path) {
 
 }  // namespace
 
-std::string PlayerFilePath(const DoorState& st) { return DoorFile(st, ".DAT"); }
-std::string ChampionFilePath(const DoorState& st) { return DoorFile(st, ".CHP"); }
-std::string MaintenanceFlagPath(const DoorState& st) { return DoorFile(st, ".TMP"); }
+std::string PlayerFilePath(const Call& st) { return DoorFile(st.settings, ".DAT"); }
+std::string ChampionFilePath(const Call& st) { return DoorFile(st.settings, ".CHP"); }
+std::string MaintenanceFlagPath(const Call& st) { return DoorFile(st.settings, ".TMP"); }
 
-Access AccessFor(const DoorState& st, Access kind) { return st.MultiNode ? kind : Access::Plain; }
+Access AccessFor(const Call& st, Access kind) { return st.settings.MultiNode ? kind : Access::Plain; }
 
-void FileGroup(DoorState& st, const std::function<void()>& accesses) {
+void FileGroup(Call& st, const std::function<void()>& accesses) {
   WithLockRetry(st, accesses);
 }
 
-Bytes ReadChampionFile(DoorState& st) {
+Bytes ReadChampionFile(Call& st) {
   Bytes bytes;
   FileGroup(st, [&] { bytes = ReadWholeShared(st, ChampionFilePath(st)); });
   return bytes;
@@ -65,7 +65,7 @@ Bytes ReadPlayerBytes(const SharedFile& playerFile, int number) {
   return bytes;
 }
 
-std::unique_ptr<SharedFile> OpenPlayerFileToRead(DoorState& st) {
+std::unique_ptr<SharedFile> OpenPlayerFileToRead(Call& st) {
   try {
     return std::make_unique<SharedFile>(PlayerFilePath(st), SharedFile::Mode::Read, AccessFor(st, Access::Shared));
   } catch (const DoorError& e) {
@@ -128,9 +128,9 @@ std::vector<Bytes> RankedRecords(const SharedFile& playerFile, Ranking& ranking,
   return records;
 }
 
-std::string TodayText(DoorState& st) { return st.io.clock.DateText(); }
+std::string TodayText(Call& st) { return st.io.clock.DateText(); }
 
-void DeleteDataFile(DoorState& st, const std::string& path) {
+void DeleteDataFile(Call& st, const std::string& path) {
   Access access = AccessFor(st, Access::Exclusive);
   if (access == Access::Plain) {
     DeleteFile(path);

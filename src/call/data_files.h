@@ -9,23 +9,23 @@
 #include "records/record_codec.h"
 #include "platform/shared_file.h"
 
-struct DoorState;
+struct Call;
 
 // TARVOLIN.DAT, TARVOLIN.CHP and TARVOLIN.TMP of the door's directory.
-std::string PlayerFilePath(const DoorState& st);
-std::string ChampionFilePath(const DoorState& st);
-std::string MaintenanceFlagPath(const DoorState& st);
+std::string PlayerFilePath(const Call& st);
+std::string ChampionFilePath(const Call& st);
+std::string MaintenanceFlagPath(const Call& st);
 
 // The access kind to open with: `kind` in multi-node operation, Plain in
 // single-node operation.
-Access AccessFor(const DoorState& st, Access kind);
+Access AccessFor(const Call& st, Access kind);
 
 // Runs one group of file accesses; in multi-node operation a refused access
 // repeats the whole group after the lock-retry pause.
-void FileGroup(DoorState& st, const std::function<void()>& accesses);
+void FileGroup(Call& st, const std::function<void()>& accesses);
 
 // The whole champion file, read in one go (opened Shared); empty if missing.
-Bytes ReadChampionFile(DoorState& st);
+Bytes ReadChampionFile(Call& st);
 
 // The whole records of the open player file, about 64 KiB at a time,
 // through one buffer that is never cleared (each read fills it). Made on
@@ -77,7 +77,7 @@ void RewritePlayers(SharedFile& playerFile, Change&& change) {
 Bytes ReadPlayerBytes(const SharedFile& playerFile, int number);
 // The player file opened for reading (Shared in multi-node operation), or
 // none when there is no player file.
-std::unique_ptr<SharedFile> OpenPlayerFileToRead(DoorState& st);
+std::unique_ptr<SharedFile> OpenPlayerFileToRead(Call& st);
 
 // This month's ranking by MonthScore, highest first, equal scores in record
 // order: the table of (record number, score) pairs from one pass over the
@@ -111,11 +111,11 @@ std::vector<Bytes> TopPlayers(const SharedFile& playerFile, int count);
 std::vector<Bytes> RankedRecords(const SharedFile& playerFile, Ranking& ranking, int first, int count);
 
 // Today's date text MM-DD-YYYY.
-std::string TodayText(DoorState& st);
+std::string TodayText(Call& st);
 
 // Deletes a data file; in multi-node operation only once no other node has
 // it open (opened Exclusive first). A missing file is no error.
-void DeleteDataFile(DoorState& st, const std::string& path);
+void DeleteDataFile(Call& st, const std::string& path);
 
 // n / 2 rounded to the nearest whole number, halves to the even one (the
 // centring of the standings' title lines).

@@ -54,7 +54,7 @@ bool ReadPicture(const std::string& path, std::string& text) {
 
 // One piece of the picture to the sysop's console and the caller; true when
 // either side asked to stop with "S".
-bool ShowPiece(DoorState& st, const std::string& piece) {
+bool ShowPiece(Call& st, const std::string& piece) {
   st.io.console.WriteRaw(piece);
   st.io.console.Present();
   std::string key = st.io.console.ReadLocalKey();
@@ -81,12 +81,12 @@ bool NextLine(std::istream& in, std::string& line) {
   return true;
 }
 
-void DrawPageFrame(DoorState& st) {
+void DrawPageFrame(Call& st) {
   Screens& out = st.screens;
   const std::string bar(78, '\xdc');
   Text(out, 1, 1, ClearScreen, Black, "");
   Text(out, 2, 2, Green, Keep, bar);
-  Text(out, 4, 24, White, Keep, "- " + st.GameName + " Instructions -");
+  Text(out, 4, 24, White, Keep, "- " + kGameName + " Instructions -");
   Text(out, 5, 29, Green, Keep, std::string(21, '\xcd'));
   Text(out, 6, 2, Green, Keep, bar);
   Text(out, 22, 2, Green, Keep, bar);
@@ -96,7 +96,7 @@ void DrawPageFrame(DoorState& st) {
 void ErasePrompt(Screens& out) { Text(out, 23, 26, Keep, Keep, std::string(28, ' ')); }
 
 // *** [C]ontinue   [A]bort *** on row 23; true when the caller chose abort.
-bool PagePrompt(DoorState& st) {
+bool PagePrompt(Call& st) {
   Screens& out = st.screens;
   Text(out, 23, 26, LightRed, Keep, "*** ");
   Text(out, White, Keep, "[ ]ontinue   [ ]bort ");
@@ -106,7 +106,7 @@ bool PagePrompt(DoorState& st) {
   return Upper(GetKey(st, KeyClass::LettersDigitsBlank)) == "A";
 }
 
-void EndPrompt(DoorState& st) {
+void EndPrompt(Call& st) {
   Screens& out = st.screens;
   Text(out, 23, 26, LightRed, Keep, "*** ");
   Text(out, White, Keep, "Any Key For Main Menu");
@@ -116,7 +116,7 @@ void EndPrompt(DoorState& st) {
 }
 
 // Shows the lines of `in` 15 to a page; false when the caller aborted.
-bool ShowPages(DoorState& st, std::istream& in) {
+bool ShowPages(Call& st, std::istream& in) {
   std::string line;
   int n = 0;
   while (NextLine(in, line)) {
@@ -134,10 +134,10 @@ bool ShowPages(DoorState& st, std::istream& in) {
 
 }  // namespace
 
-void ShowDisplayFile(DoorState& st) {
+void ShowDisplayFile(Call& st) {
   Text(st.screens, 1, 1, ClearScreen, Black, "");
   std::string text;
-  if (!ReadPicture(DoorFile(st, ".ANS"), text)) return;
+  if (!ReadPicture(DoorFile(st.settings, ".ANS"), text)) return;
   // Both screens have just been cleared; the picture's own clear would
   // only make the local screen flicker.
   if (std::size_t at = text.find(kClearScreen); at != std::string::npos)
@@ -158,10 +158,10 @@ void ShowDisplayFile(DoorState& st) {
   WipeLocalScreen(st);
 }
 
-void ShowInstructions(DoorState& st) {
-  st.GameActive = false;
+void ShowInstructions(Call& st) {
+  st.game.Active = false;
   DrawPageFrame(st);
-  std::ifstream in(DoorFile(st, ".HPS"), std::ios::binary);
+  std::ifstream in(DoorFile(st.settings, ".HPS"), std::ios::binary);
   if (!in) {
     // Without the file the caller still gets back to the menu or the game,
     // with the points of the call intact.
@@ -172,7 +172,7 @@ void ShowInstructions(DoorState& st) {
   EndPrompt(st);
 }
 
-void WipeLocalScreen(DoorState& st) {
+void WipeLocalScreen(Call& st) {
   struct Panel {
     int top, bottom, left, right, direction;  // direction: 1 up, -1 down
   };

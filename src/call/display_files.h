@@ -1,10 +1,10 @@
 #pragma once
 
-struct DoorState;
+struct Call;
 
 // Clears both screens and shows the opening picture TARVOLIN.ANS, if any.
-void ShowDisplayFile(DoorState& st);
+void ShowDisplayFile(Call& st);
 // Shows TARVOLIN.HPS page by page; leaves GameActive cleared.
-void ShowInstructions(DoorState& st);
+void ShowInstructions(Call& st);
 // Local console only: the shutter effect that blanks rows 1-23.
-void WipeLocalScreen(DoorState& st);
+void WipeLocalScreen(Call& st);

@@ -45,9 +45,9 @@ class DisplayFiles : public ::testing::Test {
   void SetUp() override {
     call.ConnectCaller();
     st.screens.caller = CallerLine::Open;
-    st.CallPhase = 2;
-    st.StartTime = static_cast<int>(call.clock.now);
-    st.Deadline = st.StartTime + 45 * 60;
+    st.time.CallOpened = true;
+    st.time.StartTime = static_cast<int>(call.clock.now);
+    st.time.Deadline = st.time.StartTime + 45 * 60;
   }
   // The texts of the SendText calls after the screen was cleared.
   std::vector<std::string> PiecesSent() {
@@ -58,7 +58,7 @@ class DisplayFiles : public ::testing::Test {
   }
   FakeCall call;
   PhotographingIdler photographer{call};
-  DoorState st{Adapters{call.clock, call.console, call.line, photographer, call.starter}};
+  Call st{Adapters{call.clock, call.console, call.line, photographer, call.starter}, call.settings};
 };
 
 std::vector<std::string> Cut(const std::string& text, std::size_t length, std::size_t count,
@@ -107,7 +107,7 @@ TEST_F(DisplayFiles, LocalConsoleDrawsThePictureThenWipesIt) {
   for (bool local : {false, true}) {
     FakeCall fresh;
     PhotographingIdler photos{fresh};
-    DoorState door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter}};
+    Call door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter}, fresh.settings};
     if (!local) fresh.ConnectCaller();
     door.screens.caller = local ? CallerLine::None : CallerLine::Open;
     fresh.WriteFile("TARVOLIN.ANS",
@@ -167,7 +167,7 @@ const std::string kEndPrompt = std::string(25, ' ') + "*** Any Key For Main Menu
 
 TEST_F(DisplayFiles, FifteenLinesGiveAPagePromptThenAnEmptyPageWithTheEndPrompt) {
   call.WriteFile("TARVOLIN.HPS", Lines(1, 15));
-  st.GameActive = true;
+  st.game.Active = true;
   call.Remote("c");
   call.Remote("x");
   ShowInstructions(st);
@@ -185,7 +185,7 @@ TEST_F(DisplayFiles, FifteenLinesGiveAPagePromptThenAnEmptyPageWithTheEndPrompt)
   for (int row = 7; row <= 21; ++row) EXPECT_EQ(last[row - 1], "") << "row " << row;
   EXPECT_EQ(last[22], kEndPrompt);
   EXPECT_EQ(call.ScreenRow(23).find("Any Key"), std::string::npos) << "prompt erased";
-  EXPECT_FALSE(st.GameActive);
+  EXPECT_FALSE(st.game.Active);
 }
 
 TEST_F(DisplayFiles, PromptColoursOnTheCallersTerminal) {
@@ -206,13 +206,13 @@ TEST_F(DisplayFiles, PromptColoursOnTheCallersTerminal) {
 
 TEST_F(DisplayFiles, AAtThePagePromptEndsTheInstructionsAtOnce) {
   call.WriteFile("TARVOLIN.HPS", Lines(1, 20));
-  st.GameActive = true;
+  st.game.Active = true;
   call.Remote("a");
   ShowInstructions(st);
   EXPECT_EQ(call.line.sent.find("Line 16"), std::string::npos);
   EXPECT_EQ(call.line.sent.find("Any Key"), std::string::npos);
   EXPECT_EQ(photographer.shots.size(), 1u) << "one wait, at the page prompt";
-  EXPECT_FALSE(st.GameActive);
+  EXPECT_FALSE(st.game.Active);
 }
 
 TEST_F(DisplayFiles, LinesEndAtCrLfCrOrLfAndAnEndOfFileMark) {
@@ -228,7 +228,7 @@ TEST_F(DisplayFiles, LinesEndAtCrLfCrOrLfAndAnEndOfFileMark) {
 }
 
 TEST_F(DisplayFiles, MissingInstructionsStillReachTheEndPrompt) {
-  st.GameActive = true;
+  st.game.Active = true;
   call.Remote("x");
   ShowInstructions(st);
   ASSERT_EQ(photographer.shots.size(), 1u);
@@ -236,7 +236,7 @@ TEST_F(DisplayFiles, MissingInstructionsStillReachTheEndPrompt) {
   EXPECT_EQ(page[3], std::string(23, ' ') + "- Tarvolin Instructions -");
   EXPECT_EQ(page[6], "       Instructions are not available.");
   EXPECT_EQ(page[22], kEndPrompt);
-  EXPECT_FALSE(st.GameActive);
+  EXPECT_FALSE(st.game.Active);
 }
 
 // Whole calls with the door's own sample picture and instructions: a

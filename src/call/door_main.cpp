@@ -25,13 +25,13 @@ constexpr int kInputPastEnd = 62;
 using enum Colour;
 
 // The caller has used up today's games: tell and end the call.
-[[noreturn]] void RefuseCaller(DoorState& st) {
+[[noreturn]] void RefuseCaller(Call& st) {
   Screens& out = st.screens;
   Text(out, 1, 1, ClearScreen, Black, "");
-  Text(out, 5, 36, LightMagenta, Keep, st.GameName);
+  Text(out, 5, 36, LightMagenta, Keep, kGameName);
   Text(out, 11, 20, White, Black, "This game may only be played once a day.");
   Text(out, 14, 29, LightRed, Keep, "Exiting");
-  Text(out, Yellow, Keep, " " + st.GameName + "...");
+  Text(out, Yellow, Keep, " " + kGameName + "...");
   Pause(st, 5);
   // A caller who hung up meanwhile has not merely been refused.
   CheckCarrier(st);
@@ -55,7 +55,7 @@ void DrawMenu(Screens& out) {
 }
 
 // The menu box parts on the local console as the game begins.
-void PartMenuBox(DoorState& st) {
+void PartMenuBox(Call& st) {
   for (int round = 0; round < 9; ++round) {
     ScrollWindow(st.io.console, 3, 20, 11, 62, 1, 7);
     ScrollWindow(st.io.console, 12, 20, 20, 62, -1, 7);
@@ -64,16 +64,16 @@ void PartMenuBox(DoorState& st) {
 }
 
 // Handles one menu key; true when the menu is to be drawn again.
-bool MenuChoice(DoorState& st, const std::string& key) {
+bool MenuChoice(Call& st, const std::string& key) {
   if (key == "2") {
     ShowScoreCard(st, false);
   } else if (key == "3") {
     ShowInstructions(st);
   } else if (key == "4") {
     // Leaving now must not use up the caller's day.
-    st.CurrentPlayer.LastVisit = st.PreviousVisit;
+    st.session.CurrentPlayer.LastVisit = st.session.PreviousVisit;
     ConfirmQuit(st);
-    st.CurrentPlayer.LastVisit = st.io.clock.DateText();
+    st.session.CurrentPlayer.LastVisit = st.io.clock.DateText();
   } else if (key == "M") {
     Text(st.screens, 1, 1, ClearScreen, Black, "");
     ShowMonthlyRecord(st);
@@ -86,28 +86,31 @@ bool MenuChoice(DoorState& st, const std::string& key) {
 
 }  // namespace
 
-void DoorMain(DoorState& st) {
-  OpenCall(st);
-  st.CallPhase = 2;
-  st.GameActive = false;
-  ReadGamesPerDay(st);
+void DoorMain(Call& st, CallSettings& settings) {
+  OpenCall(st, settings);
+  st.time.CallOpened = true;
+  st.game.Active = false;
+  ReadGamesPerDay(st, settings);
   ShowDisplayFile(st);
   WipeLocalScreen(st);
   DayRollOver(st);
   BestRollOver(st);
   LoadPlayer(st);
   MainMenu(st);
-  std::string& played = st.CurrentPlayer.PlayRecord;
-  if (st.TodayNumber >= 1 && st.TodayNumber <= static_cast<int>(played.size())) played[st.TodayNumber - 1] = 'X';
-  st.GameActive = true;
+  std::string& played = st.session.CurrentPlayer.PlayRecord;
+  const int today = st.session.TodayNumber;
+  if (today >= 1 && today <= static_cast<int>(played.size())) played[today - 1] = 'X';
+  st.game.Active = true;
   PlayGames(st);
 }
 
-int RunDoor(DoorState& st) { return RunCall(st, DoorMain); }
+int RunDoor(Call& st, CallSettings& settings) {
+  return RunCall(st, [&settings](Call& call) { DoorMain(call, settings); });
+}
 
-void MainMenu(DoorState& st) {
-  st.GameActive = false;
-  if (!st.MayPlay) RefuseCaller(st);
+void MainMenu(Call& st) {
+  st.game.Active = false;
+  if (!st.session.MayPlay) RefuseCaller(st);
   for (;;) {
     DrawMenu(st.screens);
     for (;;) {
@@ -121,7 +124,7 @@ void MainMenu(DoorState& st) {
   }
 }
 
-void ConfirmQuit(DoorState& st) {
+void ConfirmQuit(Call& st) {
   Screens& out = st.screens;
   for (int row = 9; row <= 18; ++row) Text(out, row, 20, Keep, Black, std::string(36, ' '));
   Text(out, 10, 26, Yellow, Black, "Do you really want to");
@@ -139,11 +142,11 @@ void ConfirmQuit(DoorState& st) {
   }
 }
 
-void ReadGamesPerDay(DoorState& st) {
+void ReadGamesPerDay(Call& st, CallSettings& settings) {
   // Nobody locks the configuration file, so a plain read is a shared read.
-  TextFileReader file(st.ConfigFile);
+  TextFileReader file(settings.ConfigFile);
   std::vector<std::string> lines = file.ReadLines(13);
-  if (lines.size() < 13) throw DoorError(kInputPastEnd, st.ConfigFile + ": no line 13");
-  st.GamesPerDay = RoundedNumber(StripBlanks(lines[12]));
-  st.GamesLeftThisCall = st.GamesPerDay;
+  if (lines.size() < 13) throw DoorError(kInputPastEnd, settings.ConfigFile + ": no line 13");
+  settings.GamesPerDay = RoundedNumber(StripBlanks(lines[12]));
+  st.session.GamesLeftThisCall = settings.GamesPerDay;
 }

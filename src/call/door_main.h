@@ -1,16 +1,18 @@
 #pragma once
 #include <string>
 
-struct DoorState;
+struct Call;
+struct CallSettings;
 
-// Runs one whole call: the spine of the program. Does not return: the call
-// ends by throwing its CallEnd (or a failure).
-[[noreturn]] void DoorMain(DoorState& st);
+// Runs one whole call, opening it with `settings` (those the call reads):
+// the spine of the program. Does not return: the call ends by throwing its
+// CallEnd (or a failure).
+[[noreturn]] void DoorMain(Call& st, CallSettings& settings);
 // Runs DoorMain and ends the call (RunCall); the exit code.
-int RunDoor(DoorState& st);
+int RunDoor(Call& st, CallSettings& settings);
 // The main menu; returns only when the caller chose to play.
-void MainMenu(DoorState& st);
+void MainMenu(Call& st);
 // "Do you really want to quit"; returns on "N", ends the call on "Y".
-void ConfirmQuit(DoorState& st);
+void ConfirmQuit(Call& st);
 // Line 13 of the configuration: the games a player may start per day.
-void ReadGamesPerDay(DoorState& st);
+void ReadGamesPerDay(Call& st, CallSettings& settings);

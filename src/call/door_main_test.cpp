@@ -253,26 +253,27 @@ TEST(ReadGamesPerDay, LineThirteenAsANumber) {
     std::vector<std::string> lines = SampleConfigLines();
     lines[12] = text;
     call.WriteFile("T.CFG", CrLfLines(lines));
-    call.st.ConfigFile = "T.CFG";
-    ReadGamesPerDay(call.st);
-    EXPECT_EQ(call.st.GamesPerDay, games) << text;
-    EXPECT_EQ(call.st.GamesLeftThisCall, games);
+    call.settings.ConfigFile = "T.CFG";
+    ReadGamesPerDay(call.st, call.settings);
+    EXPECT_EQ(call.settings.GamesPerDay, games) << text;
+    EXPECT_EQ(call.st.session.GamesLeftThisCall, games);
   }
 }
 
 TEST(MainMenu, RefusalScreenForACallerWithoutGamesToday) {
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
   call.ConnectCaller();
-  st.CallPhase = 2;
-  st.Config.LogSetting = "LOG";
-  st.Config.DoorTitle = "Tarvolin";
-  st.Config.BbsName = "SAMPLE BBS";
-  st.LogInLine = "IN: X";
-  st.StartTime = 43200;
-  st.Deadline = 43200 + 3600;
-  st.MayPlay = false;
-  st.CurrentPlayer.RecordNumber = 1;
+  st.time.CallOpened = true;
+  settings.Config.LogSetting = "LOG";
+  settings.Config.DoorTitle = "Tarvolin";
+  settings.Config.BbsName = "SAMPLE BBS";
+  settings.LogInLine = "IN: X";
+  st.time.StartTime = 43200;
+  st.time.Deadline = 43200 + 3600;
+  st.session.MayPlay = false;
+  st.session.CurrentPlayer.RecordNumber = 1;
   EXPECT_EQ(RunCall(st, MainMenu), 0);
   const std::string& sent = call.line.sent;
   EXPECT_TRUE(Has(sent, "\x1b[1;35m\x1b[5;36HTarvolin"));

@@ -13,6 +13,13 @@ class LocalConsole;
 class ProgramStarter;
 class SerialLine;
 
+// The door's names.
+inline const std::string kGameName = "Tarvolin";
+inline const std::string kGameVersion = "1.6";
+inline const std::string kGameCode = "TV";
+inline const std::string kFileBase = "TARVOLIN";
+inline const std::string kMakerLine = "Tarvolin for Linux, an open peg solitaire door";
+
 // The settings of the configuration file.
 struct DoorConfig {
   std::string ComPort, ComIrq;     // line 1 (split in batch mode)
@@ -29,13 +36,6 @@ struct DoorConfig {
   std::string CallerCharset;       // line 12
 };
 
-// Where the game screen shows the two time values and in which colours.
-struct TimeFieldsSpec {
-  int inGameRow = 4, inGameCol = 18;
-  int leftRow = 5, leftCol = 18;
-  Colour fg = Colour::LightRed, bg = Colour::Black;
-};
-
 // The outside world of one call: clock, sysop's console, caller's line,
 // idle waiting, and starting another program.
 struct Adapters {
@@ -46,28 +46,15 @@ struct Adapters {
   ProgramStarter& starter;
 };
 
-// Everything one call knows, passed by reference to every routine.
-struct DoorState {
-  explicit DoorState(const Adapters& adapters) : io(adapters) {}
-  Adapters io;
-  Screens screens{io.console, io.serial};
-
-  // Constants.
-  const std::string GameName = "Tarvolin";
-  const std::string GameVersion = "1.6";
-  const std::string GameCode = "TV";
-  const std::string FileBase = "TARVOLIN";
-  const std::string MakerLine = "Tarvolin for Linux, an open peg solitaire door";
-  TimeFieldsSpec TimeFields;
-  // Directory of the door's own files (the current directory).
-  std::string DoorDirectory = ".";
-
+// The call's settings: what the command line, the configuration file and
+// the drop file say, and the call's log-in line. Written while the call is
+// opened (OpenCall, with the CallSettings object itself); every other part
+// of the call reads them through Call::settings only.
+struct CallSettings {
   // The command line after the program name, as the BBS gave it.
   std::string CommandLine;
-
-  // Phase and modes.
-  int CallPhase = 1;
-  bool GameActive = false;
+  // Directory of the door's own files (the current directory).
+  std::string DoorDirectory = ".";
   std::string ConfigFile;
   bool LocalMode = false;
   DoorConfig Config;
@@ -75,44 +62,65 @@ struct DoorState {
   int GamesPerDay = 0;
   std::string UserName;
   std::string BaudText;
-  int GraphicsMode = 1;  // 0 no ANSI, 1 colour, 2 monochrome
-  bool MultitaskerPresent = false;
-  double MultitaskerVersion = 0;   // shown in the banner when one runs
+  int GraphicsMode = 1;  // as the call began: 0 no ANSI, 1 colour, 2 monochrome
   // The caller's line handed over by the drop file (DOOR32.SYS:
   // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
   std::string InheritedLine;
+  bool MultitaskerPresent = false;
+  double MultitaskerVersion = 0;  // shown in the banner when one runs
+  std::string LogInLine;          // "IN: ..." of the activity log
+};
 
-  // Time values (seconds since midnight).
+// The caller's time: the limit (moved by the sysop's F1 and F2), the
+// minutes shown, and the time of the last key for the inactivity limit.
+// Times are seconds since midnight.
+struct TimeLimit {
+  bool CallOpened = false;  // past the opening: used-up time ends the call
   std::int32_t SecondsLeft = 0;
   std::int32_t Deadline = 0;
   std::int32_t StartTime = 0;
-  std::int32_t MaintenanceMinutes = 0;
+  std::int32_t MaintenanceMinutes = 0;  // the time cut for midnight, 0 if none
   int MinutesLeft = 0;
   int ShownMinutes = 0;
   bool WarningPending = false;
   std::int32_t LastKeyTime = 0;
+};
 
-  // Start-up and ending.
-  std::string LogInLine;
-  int StartupStep = 0;
-  // Called once by the opening of the call when the run mode and the
-  // caller's line are settled (local mode decided, the drop file read, the
-  // line opened), before the status lines are drawn: the program then puts
-  // the sysop's console on a terminal or keeps it in memory. May be empty.
-  std::function<void(DoorState&)> RunModeKnown;
-
-  // The caller's record and today's allowance.
+// The player's session: the caller's record, the champion record, today's
+// day and the games left.
+struct Session {
   CallerRecord CurrentPlayer;
   bool MayPlay = false;
   std::string PreviousVisit;
   int TodayNumber = 0;
   int GamesLeftThisCall = 0;
-  ChampionRecord Champion;         // the held champion record
+  ChampionRecord Champion;  // the held champion record
+};
 
-  // The game.
+// The game being played.
+struct Game {
   Board board;
   std::int16_t TodayAccumulator = 0;  // today's score during a game
+  bool Active = false;                // the game screen is up
+};
+
+// One call: its outside world and its parts, each with one job.
+struct Call {
+  Call(const Adapters& adapters, const CallSettings& callSettings) : io(adapters), settings(callSettings) {}
+  Adapters io;
+  const CallSettings& settings;
+  Screens screens{io.console, io.serial};
+  TimeLimit time;
+  Session session;
+  Game game;
+  // How far the opening got: it picks the start-up message of a failure.
+  int StartupStep = 0;
+  // Called once by the opening of the call when the run mode and the
+  // caller's line are settled (local mode decided, the drop file read, the
+  // line opened), before the status lines are drawn: the program then puts
+  // the sysop's console on a terminal or keeps it in memory. May be empty.
+  std::function<void(Call&)> RunModeKnown;
 };
 
 // Path of the door's own file with the given extension, e.g. ".DAT".
-std::string DoorFile(const DoorState& st, const std::string& extension);
+std::string DoorFile(const CallSettings& settings, const std::string& extension);

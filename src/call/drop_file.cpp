@@ -43,9 +43,9 @@ struct CallerInfo {
 
 // Interprets the caller's name and minutes and sets the time first, as the
 // failures of the later fields are reported as the time step's.
-using FormatReader = void (*)(DoorState&, const DropLines&, CallerInfo&);
+using FormatReader = void (*)(Call&, const DropLines&, CallerInfo&);
 
-void ReadCallInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
+void ReadCallInfo(Call& st, const DropLines& l, CallerInfo& c) {
   static const char* const kSpeeds[] = {"2400", "300", "1200", "9600", "19200", "LOCAL", "38400", "57600"};
   c.name = l[1];
   SetTimeLeft(st, RoundedNumber(l[5]));
@@ -55,7 +55,7 @@ void ReadCallInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
   c.baud = code >= 0 && code <= 7 ? kSpeeds[code] : "";
 }
 
-void ReadSpitfire(DoorState& st, const DropLines& l, CallerInfo& c) {
+void ReadSpitfire(Call& st, const DropLines& l, CallerInfo& c) {
   c.name = l[2];
   SetTimeLeft(st, RoundedNumber(l[7]));
   c.graphics = l[9] == "TRUE" ? 1 : 0;
@@ -63,7 +63,7 @@ void ReadSpitfire(DoorState& st, const DropLines& l, CallerInfo& c) {
   c.baud = StripBlanks(l[5]);
 }
 
-void ReadDoorSys(DoorState& st, const DropLines& l, CallerInfo& c) {
+void ReadDoorSys(Call& st, const DropLines& l, CallerInfo& c) {
   c.name = l[10];
   SetTimeLeft(st, RoundedNumber(l[19]));
   c.graphics = l[20] == "GR" ? 1 : 0;
@@ -71,7 +71,7 @@ void ReadDoorSys(DoorState& st, const DropLines& l, CallerInfo& c) {
   c.baud = StripBlanks(l[2]);
 }
 
-void ReadDorInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
+void ReadDorInfo(Call& st, const DropLines& l, CallerInfo& c) {
   c.name = StripBlanks(l[7]) + " " + StripBlanks(l[8]);
   SetTimeLeft(st, RoundedNumber(l[12]));
   c.graphics = l[10] == "0" ? 0 : 1;
@@ -86,7 +86,7 @@ void ReadDorInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
 // DOOR32.SYS: line 1 comm type (0 local, 1 serial, 2 telnet), line 2 the
 // inherited descriptor, line 3 speed, line 6 name, line 9 minutes, line 10
 // emulation (0 plain text).
-void ReadDoor32(DoorState& st, const DropLines& l, CallerInfo& c) {
+void ReadDoor32(Call& st, const DropLines& l, CallerInfo& c) {
   c.name = l[6];
   SetTimeLeft(st, RoundedNumber(l[9]));
   c.graphics = RoundedNumber(l[10]) == 0 ? 0 : 1;
@@ -136,55 +136,55 @@ std::string FindDropFile(const std::string& path) {
 }
 }  // namespace
 
-void ReadDropFile(DoorState& st) {
+void ReadDropFile(Call& st, CallSettings& settings) {
   st.StartupStep = 6;
-  TextFileReader file(FindDropFile(st.Config.DropFilePath));
+  TextFileReader file(FindDropFile(settings.Config.DropFilePath));
   st.StartupStep = 7;
   DropLines lines(file.ReadLines(kDropLines));
-  FormatReader reader = SelectFormat(st.Config.DropFileName);
+  FormatReader reader = SelectFormat(settings.Config.DropFileName);
   if (reader == nullptr) {
     st.StartupStep = 10;
-    throw DoorError(kUnknownDropFile, "unknown drop file " + st.Config.DropFileName);
+    throw DoorError(kUnknownDropFile, "unknown drop file " + settings.Config.DropFileName);
   }
   CallerInfo caller;
   reader(st, lines, caller);
-  st.GraphicsMode = caller.graphics;
-  st.LocalMode = caller.local;
-  st.BaudText = caller.local ? "Local" : WithoutControlCodes(caller.baud);
-  st.InheritedLine = caller.local ? "" : caller.inheritedLine;
-  st.UserName = WithoutControlCodes(UpperCase(StripBlanks(caller.name)));
-  if (!st.LocalMode) OpenSerialPort(st);
+  settings.GraphicsMode = caller.graphics;
+  settings.LocalMode = caller.local;
+  settings.BaudText = caller.local ? "Local" : WithoutControlCodes(caller.baud);
+  settings.InheritedLine = caller.local ? "" : caller.inheritedLine;
+  settings.UserName = WithoutControlCodes(UpperCase(StripBlanks(caller.name)));
+  if (!settings.LocalMode) OpenSerialPort(st);
 }
 
-void SetTimeLeft(DoorState& st, int minutes) {
+void SetTimeLeft(Call& st, int minutes) {
   st.StartupStep = 8;
   if (minutes > 99) minutes = 99;
   if (minutes < -32768) minutes = -32768;  // the BBS's minutes are a 16-bit count
-  st.SecondsLeft = minutes * 60 - 5;
+  st.time.SecondsLeft = minutes * 60 - 5;
   double now = st.io.clock.SecondsSinceMidnight();
   double untilMaintenance = 86400 - now - 5;
   auto untilRounded = static_cast<std::int32_t>(std::nearbyint(untilMaintenance));
-  if (untilRounded < st.SecondsLeft && st.MultiNode) {
+  if (untilRounded < st.time.SecondsLeft && st.settings.MultiNode) {
     // Every call of a multi-node board ends 5 seconds before midnight.
-    st.MaintenanceMinutes = static_cast<std::int32_t>(std::nearbyint(untilMaintenance / 60));
-    st.SecondsLeft = untilRounded;
-    st.Deadline = 86395;
+    st.time.MaintenanceMinutes = static_cast<std::int32_t>(std::nearbyint(untilMaintenance / 60));
+    st.time.SecondsLeft = untilRounded;
+    st.time.Deadline = 86395;
   } else {
-    st.MaintenanceMinutes = 0;
-    st.Deadline = static_cast<std::int32_t>(std::nearbyint(now + st.SecondsLeft));
+    st.time.MaintenanceMinutes = 0;
+    st.time.Deadline = static_cast<std::int32_t>(std::nearbyint(now + st.time.SecondsLeft));
   }
-  st.StartTime = static_cast<std::int32_t>(std::nearbyint(now));
+  st.time.StartTime = static_cast<std::int32_t>(std::nearbyint(now));
 }
 
-void OpenSerialPort(DoorState& st) {
+void OpenSerialPort(Call& st) {
   LineSettings settings;
-  settings.port = st.InheritedLine.empty() ? st.Config.ComPort : st.InheritedLine;
-  settings.irq = st.Config.ComIrq;
+  settings.port = st.settings.InheritedLine.empty() ? st.settings.Config.ComPort : st.settings.InheritedLine;
+  settings.irq = st.settings.Config.ComIrq;
   settings.dataBits = 0;
   settings.parityStop = 0;
   settings.speed = 0;
   settings.flowControl = 3;
-  settings.utf8 = CallerWantsUtf8(st.Config.CallerCharset);
+  settings.utf8 = CallerWantsUtf8(st.settings.Config.CallerCharset);
   st.io.serial.Open(settings);
   st.io.serial.SetCarrierMode(1);
   st.screens.caller = CallerLine::Open;

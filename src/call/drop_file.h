@@ -1,10 +1,11 @@
 #pragma once
 
-struct DoorState;
+struct Call;
+struct CallSettings;
 
 // Reads the BBS's drop file: caller, time, graphics, local or remote.
-void ReadDropFile(DoorState& st);
+void ReadDropFile(Call& st, CallSettings& settings);
 // Sets the caller's time limit from the minutes the BBS allows.
-void SetTimeLeft(DoorState& st, int minutes);
+void SetTimeLeft(Call& st, int minutes);
 // Opens the caller's line from the configuration's port.
-void OpenSerialPort(DoorState& st);
+void OpenSerialPort(Call& st);

@@ -37,16 +37,16 @@ TEST_P(DropFile, TellsTheCaller) {
   const DropCase& c = GetParam();
   FakeCall call;
   call.WriteFile(c.name, c.content);
-  call.st.Config.DropFileName = c.name;
-  call.st.Config.DropFilePath = c.name;
-  call.st.Config.ComPort = "2";
-  call.st.Config.ComIrq = "5";
-  ReadDropFile(call.st);
-  EXPECT_EQ(call.st.UserName, c.userName);
-  EXPECT_EQ(call.st.SecondsLeft, c.seconds);
-  EXPECT_EQ(call.st.GraphicsMode, c.graphics);
-  EXPECT_EQ(call.st.LocalMode, c.local);
-  EXPECT_EQ(call.st.BaudText, c.baud);
+  call.settings.Config.DropFileName = c.name;
+  call.settings.Config.DropFilePath = c.name;
+  call.settings.Config.ComPort = "2";
+  call.settings.Config.ComIrq = "5";
+  ReadDropFile(call.st, call.settings);
+  EXPECT_EQ(call.settings.UserName, c.userName);
+  EXPECT_EQ(call.st.time.SecondsLeft, c.seconds);
+  EXPECT_EQ(call.settings.GraphicsMode, c.graphics);
+  EXPECT_EQ(call.settings.LocalMode, c.local);
+  EXPECT_EQ(call.settings.BaudText, c.baud);
   EXPECT_EQ(CallerConnected(call.st.screens), !c.port.empty());
   EXPECT_EQ(call.line.isOpen, !c.port.empty());
   if (!c.port.empty()) {
@@ -100,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
 int FailureStep(FakeCall& call, const std::string& name, const std::string& content,
                 const std::string& path = "") {
   if (!content.empty()) call.WriteFile(name, content);
-  call.st.Config.DropFileName = name;
-  call.st.Config.DropFilePath = path.empty() ? name : path;
-  call.st.Config.ComPort = "1";
+  call.settings.Config.DropFileName = name;
+  call.settings.Config.DropFilePath = path.empty() ? name : path;
+  call.settings.Config.ComPort = "1";
   try {
-    ReadDropFile(call.st);
+    ReadDropFile(call.st, call.settings);
   } catch (const DoorError& e) {
     EXPECT_EQ(e.Number() == 255, call.st.StartupStep == 10);
     return call.st.StartupStep;
@@ -128,10 +128,10 @@ TEST(DropFileFailures, ExactNameFirstThenAnyLetterCase) {
   std::filesystem::create_directory(call.dir + "/node1");
   call.WriteFile("node1/door.sys", DoorSys("COM0:", "", "lower", "10", "GR"));
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "node1/DOOR.SYS"), 0);
-  EXPECT_EQ(call.st.UserName, "LOWER");
+  EXPECT_EQ(call.settings.UserName, "LOWER");
   call.WriteFile("node1/DOOR.SYS", DoorSys("COM0:", "", "upper", "10", "GR"));
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "node1/DOOR.SYS"), 0);
-  EXPECT_EQ(call.st.UserName, "UPPER");
+  EXPECT_EQ(call.settings.UserName, "UPPER");
   // The directory itself is not searched in other letter cases.
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "NODE1/DOOR.SYS"), 6);
 }
@@ -142,8 +142,8 @@ TEST(DropFileLines, AnyLineEndAndNoMoreThanSixtyLines) {
     std::string text;
     for (int n = 1; n <= 70; ++n) text += (n == 10 ? "Eve" : n == 19 ? "12" : n == 1 ? "COM0:" : "") + ending;
     EXPECT_EQ(FailureStep(call, "DOOR.SYS", text), 0);
-    EXPECT_EQ(call.st.UserName, "EVE");
-    EXPECT_EQ(call.st.SecondsLeft, 715);
+    EXPECT_EQ(call.settings.UserName, "EVE");
+    EXPECT_EQ(call.st.time.SecondsLeft, 715);
   }
 }
 
@@ -165,12 +165,12 @@ TEST(SetTimeLeft, MidnightCutOnlyInMultiNodeOperation) {
   for (const TimeCase& c : cases) {
     FakeCall call;
     call.clock.Set(c.hour, c.minute, 0);
-    call.st.MultiNode = c.multiNode;
+    call.settings.MultiNode = c.multiNode;
     SetTimeLeft(call.st, c.minutes);
-    EXPECT_EQ(call.st.SecondsLeft, c.secondsLeft) << c.hour << ":" << c.minute << " " << c.minutes;
-    EXPECT_EQ(call.st.Deadline, c.deadline);
-    EXPECT_EQ(call.st.MaintenanceMinutes, c.maintenance);
-    EXPECT_EQ(call.st.StartTime, c.hour * 3600 + c.minute * 60);
+    EXPECT_EQ(call.st.time.SecondsLeft, c.secondsLeft) << c.hour << ":" << c.minute << " " << c.minutes;
+    EXPECT_EQ(call.st.time.Deadline, c.deadline);
+    EXPECT_EQ(call.st.time.MaintenanceMinutes, c.maintenance);
+    EXPECT_EQ(call.st.time.StartTime, c.hour * 3600 + c.minute * 60);
     EXPECT_EQ(call.st.StartupStep, 8);
   }
 }

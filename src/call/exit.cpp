@@ -55,10 +55,10 @@ void TellBbs(const std::string& line) {
   std::fflush(stderr);
 }
 
-std::vector<std::string> HelpText(const DoorState& st) {
-  const std::string& b = st.FileBase;
-  return {st.GameName + " Door Game " + st.GameVersion + kMakerBy + kMakerName,
-          st.MakerLine,
+std::vector<std::string> HelpText() {
+  const std::string& b = kFileBase;
+  return {kGameName + " Door Game " + kGameVersion + kMakerBy + kMakerName,
+          kMakerLine,
           std::string(63, '-'),
           "",
           "Valid command line parameters are:",
@@ -84,16 +84,16 @@ std::vector<std::string> DropFileList() {
 
 // The start-up message for a failure, by StartupStep; empty when the
 // failure is not one of start-up.
-std::vector<std::string> StartupMessage(const DoorState& st, int number) {
+std::vector<std::string> StartupMessage(const Call& st, int number) {
   std::vector<std::string> lines;
   auto with = [&lines](std::vector<std::string> more) {
     lines.insert(lines.end(), more.begin(), more.end());
   };
-  const std::string& drop = st.Config.DropFileName;
+  const std::string& drop = st.settings.Config.DropFileName;
   if (number == kBadCommandLine) {
     if (st.StartupStep == 1) with({"Too Many Command Line Parameters...", ""});
     if (st.StartupStep == 2) with({"Invalid Parameters...", ""});
-    if (st.StartupStep == 1 || st.StartupStep == 2) with(HelpText(st));
+    if (st.StartupStep == 1 || st.StartupStep == 2) with(HelpText());
     if (st.StartupStep == 10) {
       with({"Invalid BBS Caller Information File Used..."});
       with(DropFileList());
@@ -101,7 +101,7 @@ std::vector<std::string> StartupMessage(const DoorState& st, int number) {
     return lines;
   }
   switch (st.StartupStep) {
-    case 3: return {"Configuration File '" + st.ConfigFile + "' Not Found...", ""};
+    case 3: return {"Configuration File '" + st.settings.ConfigFile + "' Not Found...", ""};
     case 4: return {"Error Reading Configuration File... Aborting..."};
     case 6: return {"Error Occured Opening " + drop + " file...",
                     "Reason For Error 'File Not Found'. Check Path & Name."};
@@ -115,20 +115,20 @@ std::vector<std::string> StartupMessage(const DoorState& st, int number) {
 }
 
 // Appends one line to TARVOLIN.ERR for a fatal error.
-void AppendErrorLine(DoorState& st, int number) {
+void AppendErrorLine(Call& st, int number) {
   const ClockReading now = st.io.clock.Now();
-  std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + now.date + " at " +
+  std::string line = kGameName + " ERROR " + std::to_string(number) + " on " + now.date + " at " +
                      TimeOfDayText(now.seconds, true) + "\r\n";
   WithLockRetry(st, [&] {
-    SharedFile file(DoorFile(st, ".ERR"), SharedFile::Mode::Append,
-                    st.MultiNode ? Access::Shared : Access::Plain);
+    SharedFile file(DoorFile(st.settings, ".ERR"), SharedFile::Mode::Append,
+                    st.settings.MultiNode ? Access::Shared : Access::Plain);
     file.Append(line);
     file.Close();
   });
 }
 // The start-up message on the sysop's console alone (the caller's line is
 // not open yet), each line also for the BBS.
-void ShowStartupMessage(DoorState& st, const std::vector<std::string>& lines) {
+void ShowStartupMessage(Call& st, const std::vector<std::string>& lines) {
   LocalConsole& console = st.io.console;
   console.SetForeground(7);
   console.SetBackground(0);
@@ -141,16 +141,16 @@ void ShowStartupMessage(DoorState& st, const std::vector<std::string>& lines) {
 }
 
 // The fatal error report on both screens, for the BBS and in TARVOLIN.ERR.
-void FatalReport(DoorState& st, const DoorError& failure) {
+void FatalReport(Call& st, const DoorError& failure) {
   Screens& out = st.screens;
   const int number = failure.Number();
   for (int i = 0; i < 23; ++i) TextLine(out, Black, Black, "");
   std::string message = "Unexplainable Error";
   for (const auto& m : kFatalMessages)
     if (m.number == number) message = m.text;
-  std::string notice = "Please notify SYSOP of program failure in " + st.GameName;
+  std::string notice = "Please notify SYSOP of program failure in " + kGameName;
   std::string what = failure.what();
-  TellBbs(st.GameName + " ERROR " + std::to_string(number) + ": " + message + (what.empty() ? "" : " (" + what + ")"));
+  TellBbs(kGameName + " ERROR " + std::to_string(number) + ": " + message + (what.empty() ? "" : " (" + what + ")"));
   TellBbs(notice);
   TextLine(out, White, Black, message);
   TextLine(out, White, Black, notice);
@@ -158,14 +158,14 @@ void FatalReport(DoorState& st, const DoorError& failure) {
 }
 
 // A failure that ended the call: its start-up message, or the fatal report.
-void ReportFailure(DoorState& st, const DoorError& failure) {
+void ReportFailure(Call& st, const DoorError& failure) {
   std::vector<std::string> lines = StartupMessage(st, failure.Number());
   if (lines.empty()) FatalReport(st, failure);
   else ShowStartupMessage(st, lines);
 }
 
 // The update of the records and the closing notice on both screens.
-void CloseCall(DoorState& st, ExitReasonCode reason) {
+void CloseCall(Call& st, ExitReasonCode reason) {
   Screens& out = st.screens;
   if (reason == kExitProgramError || reason == kExitAlreadyPlayed) {
     Text(out, 1, 1, ClearScreen, Black, "");
@@ -178,15 +178,15 @@ void CloseCall(DoorState& st, ExitReasonCode reason) {
     Text(out, White, Keep, "Bulletins");
     Text(out, LightRed, Keep, ".....");
     // A call that ends while it is being opened has no record loaded yet.
-    if (st.CurrentPlayer.RecordNumber > 0) {
+    if (st.session.CurrentPlayer.RecordNumber > 0) {
       SavePlayer(st);
       WriteBulletins(st);
     }
   }
   Text(out, 3, 1, Yellow, Black, "Closing the ");
-  Text(out, LightRed, Keep, st.Config.DoorTitle);
+  Text(out, LightRed, Keep, st.settings.Config.DoorTitle);
   Text(out, Yellow, Keep, " Door and Returning to ");
-  Text(out, White, Keep, st.Config.BbsName);
+  Text(out, White, Keep, st.settings.Config.BbsName);
   Text(out, 5, 1, Grey, Keep, "Please Wait...");
 }
 
@@ -197,7 +197,7 @@ struct Outcome {
   std::optional<DoorError> failure;
 };
 
-Outcome Run(DoorState& st, const std::function<void(DoorState&)>& part) {
+Outcome Run(Call& st, const std::function<void(Call&)>& part) {
   try {
     part(st);
   } catch (const CallEnd& end) {
@@ -211,56 +211,56 @@ Outcome Run(DoorState& st, const std::function<void(DoorState&)>& part) {
 }
 
 // The end of a call for `reason`; F10 ends it without the update.
-void EndCall(DoorState& st, ExitReasonCode reason) {
+void EndCall(Call& st, ExitReasonCode reason) {
   if (reason != kExitForcedBySysop) CloseCall(st, reason);
   WriteLogEntry(st, reason);
 }
 
 // Reports a failure; a failure of the report itself is not reported again.
-void ReportOnce(DoorState& st, const DoorError& failure) {
-  Run(st, [&failure](DoorState& s) { ReportFailure(s, failure); });
+void ReportOnce(Call& st, const DoorError& failure) {
+  Run(st, [&failure](Call& s) { ReportFailure(s, failure); });
 }
 
-void CloseLine(DoorState& st) {
+void CloseLine(Call& st) {
   if (st.screens.caller == CallerLine::None) return;
   st.io.serial.Close();
   st.screens.caller = CallerLine::None;
 }
 }  // namespace
 
-int RunCall(DoorState& st, const std::function<void(DoorState&)>& body) {
+int RunCall(Call& st, const std::function<void(Call&)>& body) {
   const Outcome outcome = Run(st, body);
   if (outcome.failure) {
     ReportOnce(st, *outcome.failure);
   } else {
-    const Outcome ending = Run(st, [&outcome](DoorState& s) { EndCall(s, outcome.reason); });
+    const Outcome ending = Run(st, [&outcome](Call& s) { EndCall(s, outcome.reason); });
     if (ending.failure) ReportOnce(st, *ending.failure);
   }
   CloseLine(st);
   return kExitCode;
 }
 
-void WriteLogEntry(DoorState& st, ExitReasonCode code) {
-  if (UpperCase(st.Config.LogSetting) != "LOG") return;
+void WriteLogEntry(Call& st, ExitReasonCode code) {
+  if (UpperCase(st.settings.Config.LogSetting) != "LOG") return;
   if (code < kExitProgramError || code > kExitForcedBySysop) code = kExitProgramError;
   // One write per entry, so entries of several nodes never interleave.
-  std::string entry = std::string(58, '=') + "\r\n" + st.LogInLine + "\r\n" + "OUT: " +
+  std::string entry = std::string(58, '=') + "\r\n" + st.settings.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
   WithLockRetry(st, [&] {
-    SharedFile log(DoorFile(st, ".LOG"), SharedFile::Mode::Append,
-                   st.MultiNode ? Access::DenyWrite : Access::Plain);
+    SharedFile log(DoorFile(st.settings, ".LOG"), SharedFile::Mode::Append,
+                   st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
     log.Append(entry);
     log.Close();
   });
 }
 
-void WithLockRetry(DoorState& st, const std::function<void()>& access) {
+void WithLockRetry(Call& st, const std::function<void()>& access) {
   for (int refusals = 1;; ++refusals) {
     try {
       access();
       return;
     } catch (const DoorError& error) {
-      if (error.Number() != kAccessRefused || !st.MultiNode) throw;
+      if (error.Number() != kAccessRefused || !st.settings.MultiNode) throw;
       Wait(st, 1);
       if (refusals > kMaxLockRetries) throw;
     }

@@ -3,7 +3,7 @@
 
 #include "call/call_end.h"
 
-struct DoorState;
+struct Call;
 
 // Runs `body` as a call (the whole call, or in tests a part of one) and
 // ends the call once, in this one place, however `body` ends: for a
@@ -11,10 +11,10 @@ struct DoorState;
 // (F10: the log entry alone); for a failure its start-up message, or the
 // fatal report with its line in TARVOLIN.ERR. A failure while ending is
 // reported once. Closes the caller's line; returns the exit code.
-int RunCall(DoorState& st, const std::function<void(DoorState&)>& body);
+int RunCall(Call& st, const std::function<void(Call&)>& body);
 // Appends the call's three-line entry to TARVOLIN.LOG when logging is on.
-void WriteLogEntry(DoorState& st, ExitReasonCode code);
+void WriteLogEntry(Call& st, ExitReasonCode code);
 // Runs `access`; in multi-node operation an access refused by another node
 // (error 70) is retried after 1-second pauses, at most 25 times, after which
 // the refusal stands.
-void WithLockRetry(DoorState& st, const std::function<void()>& access);
+void WithLockRetry(Call& st, const std::function<void()>& access);

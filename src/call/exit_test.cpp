@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, StartupMessage, ::testing::ValuesIn(StartupCases
                          [](const auto& param) { return param.param.name; });
 
 // Runs `part` as the whole of a call, ended at the top; the exit code.
-int RunPart(DoorState& st, const std::function<void(DoorState&)>& part) {
+int RunPart(Call& st, const std::function<void(Call&)>& part) {
   ::testing::internal::CaptureStderr();
   int code = RunCall(st, part);
   ::testing::internal::GetCapturedStderr();
@@ -129,8 +129,8 @@ int Count(const std::string& text, const std::string& part) {
 TEST(StartupMessageStep7, ReadingTheDropFileFailed) {
   FakeCall call;
   call.st.StartupStep = 7;
-  call.st.Config.DropFileName = "DOOR.SYS";
-  EXPECT_EQ(RunPart(call.st, [](DoorState&) { Fail(57); }), 0);
+  call.settings.Config.DropFileName = "DOOR.SYS";
+  EXPECT_EQ(RunPart(call.st, [](Call&) { Fail(57); }), 0);
   EXPECT_EQ(call.ScreenRow(1), "Error Occured Accessing DOOR.SYS file...");
   EXPECT_EQ(call.ScreenRow(2), "Reason For Error Unknown. Please contact Author for help.");
 }
@@ -138,16 +138,17 @@ TEST(StartupMessageStep7, ReadingTheDropFileFailed) {
 // A connected caller whose configuration has been read.
 struct OpenedCall {
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
   OpenedCall() {
     call.ConnectCaller();
-    st.CallPhase = 2;
-    st.Config.LogSetting = "LOG";
-    st.Config.DoorTitle = "Tarvolin";
-    st.Config.BbsName = "SAMPLE BBS";
-    st.LogInLine = "IN: SAMPLE CALLER 21:04 12-31-1994 2400 Color";
-    st.StartTime = static_cast<int>(call.clock.now);
-    st.Deadline = st.StartTime + 3600;
+    st.time.CallOpened = true;
+    settings.Config.LogSetting = "LOG";
+    settings.Config.DoorTitle = "Tarvolin";
+    settings.Config.BbsName = "SAMPLE BBS";
+    settings.LogInLine = "IN: SAMPLE CALLER 21:04 12-31-1994 2400 Color";
+    st.time.StartTime = static_cast<int>(call.clock.now);
+    st.time.Deadline = st.time.StartTime + 3600;
     DrawStatusLines(st);
   }
 };
@@ -156,9 +157,9 @@ TEST(FatalError, ReportsOnBothScreensAndInTheErrorFile) {
   OpenedCall c;
   c.call.clock.Set(21, 7, 45.6);
   c.call.clock.date = "12-31-1994";
-  c.st.MultiNode = true;
+  c.settings.MultiNode = true;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunCall(c.st, [](DoorState&) { throw DoorError(53, "TARVOLIN.HPS: gone"); }), 0);
+  EXPECT_EQ(RunCall(c.st, [](Call&) { throw DoorError(53, "TARVOLIN.HPS: gone"); }), 0);
   std::string stderrText = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 53 on 12-31-1994 at 21:07:45\r\n");
   EXPECT_EQ(c.call.ScreenRow(21), "File not found");
@@ -189,8 +190,8 @@ TEST(FatalError, DateAndTimeOfOneClockReading) {
   FakeCall call;
   MidnightClock clock;
   clock.Set(23, 59, 59.5);
-  DoorState st{Adapters{clock, call.console, call.line, call.idler, call.starter}};
-  EXPECT_EQ(RunPart(st, [](DoorState&) { Fail(53); }), 0);
+  Call st{Adapters{clock, call.console, call.line, call.idler, call.starter}, call.settings};
+  EXPECT_EQ(RunPart(st, [](Call&) { Fail(53); }), 0);
   std::string line = call.ReadFile("TARVOLIN.ERR");
   EXPECT_TRUE(line == "Tarvolin ERROR 53 on 12-12-2026 at 23:59:59\r\n" ||
               line == "Tarvolin ERROR 53 on 12-13-2026 at 00:00:00\r\n")
@@ -203,7 +204,7 @@ TEST(FatalError, MessagesByNumber) {
                                                {62, "Unexplainable Error"}};
   for (const auto& [number, text] : cases) {
     OpenedCall c;
-    RunPart(c.st, [number](DoorState&) { Fail(number); });
+    RunPart(c.st, [number](Call&) { Fail(number); });
     EXPECT_EQ(c.call.ScreenRow(21), text);
   }
 }
@@ -214,10 +215,10 @@ TEST(LockRetry, RetriesRefusalsOnlyInMultiNodeOperation) {
   auto refusedTwice = [&] {
     if (++attempts <= 2) throw DoorError(70, "held by another node");
   };
-  c.st.MultiNode = false;
+  c.settings.MultiNode = false;
   EXPECT_THROW(WithLockRetry(c.st, refusedTwice), DoorError);
   EXPECT_EQ(attempts, 1);
-  c.st.MultiNode = true;
+  c.settings.MultiNode = true;
   attempts = 0;
   double before = c.call.clock.now;
   WithLockRetry(c.st, refusedTwice);
@@ -229,11 +230,11 @@ TEST(LockRetry, RetriesRefusalsOnlyInMultiNodeOperation) {
 
 TEST(LockRetry, TheTwentySixthRefusalIsFatal) {
   OpenedCall c;
-  c.st.MultiNode = true;
+  c.settings.MultiNode = true;
   // Another node holds the log for the whole wait.
   SharedFile held("TARVOLIN.LOG", SharedFile::Mode::Append, Access::Exclusive);
   const double before = c.call.clock.now;
-  RunPart(c.st, [](DoorState& st) { WriteLogEntry(st, kExitNormal); });
+  RunPart(c.st, [](Call& st) { WriteLogEntry(st, kExitNormal); });
   EXPECT_NEAR(c.call.clock.now - before, 26.0, 0.01);  // a pause after each of the 26 refusals
   EXPECT_EQ(c.call.ScreenRow(21), "Permission denied");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR").substr(0, 18), "Tarvolin ERROR 70 ");
@@ -243,7 +244,7 @@ TEST(LockRetry, TheTwentySixthRefusalIsFatal) {
 TEST(ActivityLog, EntryOnlyWhenLineSevenSaysLog) {
   for (auto [setting, written] : {std::pair{"LOG", true}, {"log", true}, {"", false}, {"NOLOG", false}}) {
     OpenedCall c;
-    c.st.Config.LogSetting = setting;
+    c.settings.Config.LogSetting = setting;
     c.call.clock.Set(21, 19, 59.9);
     WriteLogEntry(c.st, kExitNormal);
     WriteLogEntry(c.st, kExitForcedBySysop);
@@ -273,7 +274,7 @@ TEST(CallEnding, ScreensByReason) {
     Text(c.st.screens, 23, 1, Colour::Grey, Colour::Black, "kept row");
     if (k.reason == kExitCarrierDropped) c.st.screens.caller = CallerLine::Gone;
     c.call.line.ClearSent();
-    EXPECT_EQ(RunCall(c.st, [&k](DoorState&) { throw CallEnd{k.reason}; }), 0);
+    EXPECT_EQ(RunCall(c.st, [&k](Call&) { throw CallEnd{k.reason}; }), 0);
     EXPECT_EQ(c.call.ScreenRow(1), k.row1) << k.reason;
     EXPECT_EQ(c.call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
     EXPECT_EQ(c.call.ScreenRow(5), "Please Wait...");
@@ -289,15 +290,15 @@ TEST(CallEnding, ScreensByReason) {
 // file) and the bulletins configured.
 struct EndingCall : OpenedCall {
   EndingCall() {
-    st.CurrentPlayer.RecordNumber = 1;
-    st.CurrentPlayer.PlayerName = "SAMPLE CALLER";
-    st.Config.AsciiBulletinFile = "BULLETIN.TXT";
-    st.Config.AnsiBulletinFile = "BULLETIN.ANS";
+    st.session.CurrentPlayer.RecordNumber = 1;
+    st.session.CurrentPlayer.PlayerName = "SAMPLE CALLER";
+    settings.Config.AsciiBulletinFile = "BULLETIN.TXT";
+    settings.Config.AnsiBulletinFile = "BULLETIN.ANS";
   }
   // Ends the call for `reason`; what the BBS was told on standard error.
   std::string EndFor(ExitReasonCode reason) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunCall(st, [reason](DoorState&) { throw CallEnd{reason}; }), 0);
+    EXPECT_EQ(RunCall(st, [reason](Call&) { throw CallEnd{reason}; }), 0);
     return ::testing::internal::GetCapturedStderr();
   }
   // Makes the door's file `name` impossible to write: a directory of that name.
@@ -338,11 +339,11 @@ TEST(FailureWhileEnding, RefusedLogIsReportedOnceAfterTheUpdate) {
 TEST(FailureWhileEnding, AFailedReportIsNotReportedAgain) {
   struct Case {
     const char* what;
-    std::function<void(DoorState&)> part;
+    std::function<void(Call&)> part;
   };
   const Case cases[] = {
-      {"a failure in the call", [](DoorState&) { Fail(53); }},
-      {"a failure while ending", [](DoorState&) { throw CallEnd{kExitNormal}; }},
+      {"a failure in the call", [](Call&) { Fail(53); }},
+      {"a failure while ending", [](Call&) { throw CallEnd{kExitNormal}; }},
   };
   for (const Case& k : cases) {
     EndingCall c;
@@ -363,18 +364,16 @@ TEST(CallEnding, AHangUpWhileEndingStartsNoSecondEnd) {
   // which another node holds: the call still ends once, for its own reason.
   EndingCall c;
   records_test::BriefSleepIdler idler{c.call.clock};
-  DoorState st{Adapters{c.call.clock, c.call.console, c.call.line, idler, c.call.starter}};
-  st.MultiNode = true;
-  st.Config = c.st.Config;
-  st.LogInLine = c.st.LogInLine;
-  st.CurrentPlayer = c.st.CurrentPlayer;
+  c.call.settings.MultiNode = true;
+  Call st{Adapters{c.call.clock, c.call.console, c.call.line, idler, c.call.starter}, c.call.settings};
+  st.session.CurrentPlayer = c.st.session.CurrentPlayer;
   st.screens.caller = CallerLine::Open;
   auto held = std::make_unique<SharedFile>("TARVOLIN.DAT", SharedFile::Mode::ReadWriteCreate, Access::Exclusive);
   idler.onFirstIdle = [&] {
     c.call.line.carrierLost = true;
     held->Close();
   };
-  EXPECT_EQ(RunCall(st, [](DoorState&) { throw CallEnd{kExitQuitBeforePlaying}; }), 0);
+  EXPECT_EQ(RunCall(st, [](Call&) { throw CallEnd{kExitQuitBeforePlaying}; }), 0);
   EXPECT_EQ(idler.idleCalls, 1);
   std::string log = c.call.ReadFile("TARVOLIN.LOG");
   EXPECT_EQ(Count(log, "OUT: "), 1);

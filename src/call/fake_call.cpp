@@ -24,7 +24,7 @@ FakeCall::~FakeCall() {
 void FakeCall::ConnectCaller() {
   line.isOpen = true;
   st.screens.caller = CallerLine::Open;
-  st.LocalMode = false;
+  settings.LocalMode = false;
 }
 
 void FakeCall::Remote(const std::string& bytes, double idle) {
@@ -59,6 +59,6 @@ std::string FakeCall::ScreenRow(int row) const {
 }
 
 int FakeCall::Run(const std::string& commandLine) {
-  st.CommandLine = commandLine;
-  return RunDoor(st);
+  settings.CommandLine = commandLine;
+  return RunDoor(st, settings);
 }

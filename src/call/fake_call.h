@@ -1,6 +1,6 @@
 #pragma once
-// A whole fake world around one DoorState, in a fresh temporary directory
-// that is the current directory while the harness lives.
+// A whole fake world around one call, in a fresh temporary directory that
+// is the current directory while the harness lives.
 #include <string>
 
 #include "call/door_state.h"
@@ -19,7 +19,8 @@ class FakeCall {
   FakeSerialLine line;
   ScriptedIdler idler{clock, keys, line};
   FakeStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
+  CallSettings settings;  // what the call reads as st.settings
+  Call st{Adapters{clock, console, line, idler, starter}, settings};
   std::string dir;
 
   // A connected caller: the line is open and the door sends to it.

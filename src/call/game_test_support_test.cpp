@@ -20,15 +20,16 @@ void Repeat(std::string& keys, char key, int times) { keys.append(times > 0 ? ti
 }  // namespace
 
 void PrepareForPlay(FakeCall& call, const std::string& userName) {
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
   call.ConnectCaller();
-  st.UserName = userName;
-  st.CallPhase = 2;
-  st.GameActive = true;
+  settings.UserName = userName;
+  st.time.CallOpened = true;
+  st.game.Active = true;
   int now = static_cast<int>(call.clock.now);
-  st.StartTime = now - 310;
-  st.Deadline = st.StartTime + 45 * 60 - 5;
-  st.LastKeyTime = now;
+  st.time.StartTime = now - 310;
+  st.time.Deadline = st.time.StartTime + 45 * 60 - 5;
+  st.time.LastKeyTime = now;
 }
 
 void CallerKeys(FakeCall& call, std::string_view keys) {

@@ -56,7 +56,7 @@ struct SysopKey {
   char code;
   bool onlyInGame;
   bool chat;  // the key holds a chat, over when the action returns
-  void (*action)(DoorState&);
+  void (*action)(Call&);
 };
 constexpr SysopKey kSysopKeys[] = {
     {';', true, false, SysopTimeUp},
@@ -66,9 +66,9 @@ constexpr SysopKey kSysopKeys[] = {
 };
 
 // Acts on the sysop's function key `code`; true when a chat has just ended.
-bool ApplySysopKey(DoorState& st, char code) {
+bool ApplySysopKey(Call& st, char code) {
   for (const SysopKey& key : kSysopKeys) {
-    if (key.code != code || (key.onlyInGame && !st.GameActive)) continue;
+    if (key.code != code || (key.onlyInGame && !st.game.Active)) continue;
     key.action(st);
     return key.chat;
   }
@@ -82,13 +82,13 @@ bool Accepted(const std::string& key, KeyClass keys) {
   return !upper.empty() && std::string(accepted).find(upper) != std::string::npos;
 }
 
-int SecondsSince(const DoorState& st, int since) {
+int SecondsSince(const Call& st, int since) {
   int now = NowSeconds(st);
   if (now < since) now += kSecondsPerDay;
   return now - since;
 }
 
-[[noreturn]] void InactivityTimeOut(DoorState& st) {
+[[noreturn]] void InactivityTimeOut(Call& st) {
   Screens& out = st.screens;
   Text(out, 1, 1, Colour::ClearScreen, Colour::Black, "");
   Text(out, 1, 1, Colour::White, Colour::Keep, "No input in ");
@@ -98,11 +98,11 @@ int SecondsSince(const DoorState& st, int since) {
 }
 
 // One round of the call's supervision while waiting for a key.
-void Supervise(DoorState& st) {
-  if (SecondsSince(st, st.LastKeyTime) >= kInactivityLimit) InactivityTimeOut(st);
+void Supervise(Call& st) {
+  if (SecondsSince(st, st.time.LastKeyTime) >= kInactivityLimit) InactivityTimeOut(st);
   CheckCarrier(st);
   CheckTimeLimit(st, false);
-  if (st.WarningPending) {
+  if (st.time.WarningPending) {
     Colour fg = st.screens.fg, bg = st.screens.bg;
     TimeWarning(st);
     SetColours(st.screens, fg, bg);
@@ -116,7 +116,7 @@ struct LocalKey {
   bool chatEnded = false;
 };
 
-LocalKey ReadSysopSide(DoorState& st) {
+LocalKey ReadSysopSide(Call& st) {
   LocalKey key{st.io.console.ReadLocalKey()};
   if (key.text.size() != 2) return key;
   key.text = Upper(key.text.substr(1));
@@ -128,7 +128,7 @@ LocalKey ReadSysopSide(DoorState& st) {
 
 // Applies the function keys pressed before the wait; true when one of
 // them held a chat.
-bool DrainSysopKeyboard(DoorState& st) {
+bool DrainSysopKeyboard(Call& st) {
   bool chatEnded = false;
   for (std::string key = st.io.console.ReadLocalKey(); !key.empty(); key = st.io.console.ReadLocalKey()) {
     if (key.size() == 2 && ApplySysopKey(st, static_cast<char>(std::toupper(key[1])))) chatEnded = true;
@@ -137,7 +137,7 @@ bool DrainSysopKeyboard(DoorState& st) {
 }
 
 // The caller's key, if any, else `local`.
-std::string EitherKey(DoorState& st, std::string local) {
+std::string EitherKey(Call& st, std::string local) {
   if (!CallerConnected(st.screens)) return local;
   std::string remote = ReadRemoteKey(st.io.serial);
   return remote.empty() ? local : remote;
@@ -145,7 +145,7 @@ std::string EitherKey(DoorState& st, std::string local) {
 
 // Waits `seconds`; with `keysEnd` a key from either side ends the wait
 // early and is returned.
-std::string WaitFor(DoorState& st, double seconds, bool keysEnd) {
+std::string WaitFor(Call& st, double seconds, bool keysEnd) {
   const Clock& clock = st.io.clock;
   const double start = clock.SecondsSinceMidnight();
   for (;;) {
@@ -163,17 +163,17 @@ std::string WaitFor(DoorState& st, double seconds, bool keysEnd) {
 
 }  // namespace
 
-int NowSeconds(const DoorState& st) {
+int NowSeconds(const Call& st) {
   return static_cast<int>(std::lround(st.io.clock.SecondsSinceMidnight()));
 }
 
-void IdleBriefly(DoorState& st, double maxSeconds) {
+void IdleBriefly(Call& st, double maxSeconds) {
   st.io.console.Present();
   st.io.idler.Idle(maxSeconds);
 }
 
-std::string GetKey(DoorState& st, KeyClass keys) {
-  st.LastKeyTime = NowSeconds(st);
+std::string GetKey(Call& st, KeyClass keys) {
+  st.time.LastKeyTime = NowSeconds(st);
   if (CallerConnected(st.screens)) st.io.serial.DiscardInput();
   bool chatEnded = DrainSysopKeyboard(st);
   for (;;) {
@@ -189,7 +189,7 @@ std::string GetKey(DoorState& st, KeyClass keys) {
       IdleBriefly(st, kIdleStep);
       continue;
     }
-    st.LastKeyTime = NowSeconds(st);
+    st.time.LastKeyTime = NowSeconds(st);
     if (key == "\r" || Accepted(key, keys)) return key;
   }
 }
@@ -207,9 +207,9 @@ std::string ReadRemoteKey(SerialLine& line) {
   return burst.substr(n - 1);
 }
 
-std::string Pause(DoorState& st, double seconds) {
+std::string Pause(Call& st, double seconds) {
   if (CallerConnected(st.screens)) st.io.serial.DiscardInput();
   return WaitFor(st, seconds, true);
 }
 
-void Wait(DoorState& st, double seconds) { WaitFor(st, seconds, false); }
+void Wait(Call& st, double seconds) { WaitFor(st, seconds, false); }

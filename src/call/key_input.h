@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-struct DoorState;
+struct Call;
 class SerialLine;
 
 // Key names returned for the cursor keys and the end of a chat.
@@ -18,16 +18,16 @@ enum class KeyClass { Any, LettersDigitsBlank, LettersBlank, Digits };
 
 // Waits for one key of `keys` from either side, supervising the call
 // meanwhile, and returns it.
-std::string GetKey(DoorState& st, KeyClass keys);
+std::string GetKey(Call& st, KeyClass keys);
 // Waits `seconds`; a key from either side ends the wait early and is
 // returned ("" when the time ran out).
-std::string Pause(DoorState& st, double seconds);
+std::string Pause(Call& st, double seconds);
 // Waits `seconds` without looking at keys.
-void Wait(DoorState& st, double seconds);
+void Wait(Call& st, double seconds);
 // The key the caller's waiting bytes make, or "" when none are waiting.
 std::string ReadRemoteKey(SerialLine& line);
 // Current clock time rounded to whole seconds.
-int NowSeconds(const DoorState& st);
+int NowSeconds(const Call& st);
 // Waits a short while for input without using the processor (shows the
 // local console first).
-void IdleBriefly(DoorState& st, double maxSeconds);
+void IdleBriefly(Call& st, double maxSeconds);

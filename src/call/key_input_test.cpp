@@ -25,12 +25,12 @@ class KeyInput : public ::testing::Test {
   void SetUp() override {
     call.ConnectCaller();
     // Plenty of time left, so that only the key logic is under test.
-    st.CallPhase = 2;
-    st.StartTime = 0;
-    st.Deadline = 200000;
+    st.time.CallOpened = true;
+    st.time.StartTime = 0;
+    st.time.Deadline = 200000;
   }
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
 };
 
 TEST_F(KeyInput, CharacterClasses) {
@@ -49,7 +49,7 @@ TEST_F(KeyInput, CharacterClasses) {
   for (const Case& c : cases) {
     FakeCall fresh;
     fresh.ConnectCaller();
-    fresh.st.Deadline = 200000;
+    fresh.st.time.Deadline = 200000;
     for (char k : c.typed) fresh.Remote(std::string(1, k), 1);
     EXPECT_EQ(GetKey(fresh.st, c.keys), c.returned) << "class " << static_cast<int>(c.keys) << " keys " << c.typed;
   }
@@ -93,7 +93,7 @@ TEST_F(KeyInput, TypeAheadIsThrownAway) {
 }
 
 TEST_F(KeyInput, FunctionKeysOutsideAGameCountAsTheirCharacter) {
-  st.GameActive = false;
+  st.game.Active = false;
   call.Local(kF1, 1);
   call.Remote("k", 1);
   EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), "k");
@@ -102,7 +102,7 @@ TEST_F(KeyInput, FunctionKeysOutsideAGameCountAsTheirCharacter) {
 }
 
 TEST_F(KeyInput, ARefusedKeyRestartsTheInactivityCount) {
-  st.GameActive = false;
+  st.game.Active = false;
   call.Remote("!", 299);
   call.Remote("a", 299);
   EXPECT_EQ(GetKey(st, KeyClass::LettersDigitsBlank), "a");
@@ -111,7 +111,7 @@ TEST_F(KeyInput, ARefusedKeyRestartsTheInactivityCount) {
 
 TEST_F(KeyInput, InactivityEndsTheCallAfterFiveMinutesEvenAcrossMidnight) {
   call.clock.Set(23, 58, 0);
-  st.Deadline = 300000;
+  st.time.Deadline = 300000;
   EXPECT_EQ(ReasonOf([&] { GetKey(st, KeyClass::Any); }), kExitInactivity);
   EXPECT_EQ(call.clock.date, "12-13-2026");
   EXPECT_NEAR(call.clock.now, 180, 1);

@@ -38,21 +38,21 @@ TEST(LongPlayerFile, LoadPlayerFindsEveryRecordAndAddsAfterTheLast) {
     for (int number : kAcrossPieces) {
       SCOPED_TRACE(std::to_string(number) + (multiNode ? " multi-node" : ""));
       FakeCall call;
-      call.st.MultiNode = multiNode;
-      call.st.GamesPerDay = 3;
+      call.settings.MultiNode = multiNode;
+      call.settings.GamesPerDay = 3;
       WritePlayers(call, ManyPlayers());
-      call.st.UserName = NameOf(number);
+      call.settings.UserName = NameOf(number);
       LoadPlayer(call.st);
-      EXPECT_EQ(call.st.CurrentPlayer.RecordNumber, number);
-      EXPECT_EQ(call.st.CurrentPlayer.TodayScore, number);
+      EXPECT_EQ(call.st.session.CurrentPlayer.RecordNumber, number);
+      EXPECT_EQ(call.st.session.CurrentPlayer.TodayScore, number);
       EXPECT_EQ(ReadPlayers(call).size(), static_cast<std::size_t>(kPlayers));
     }
     FakeCall call;
-    call.st.MultiNode = multiNode;
+    call.settings.MultiNode = multiNode;
     WritePlayers(call, ManyPlayers());
-    call.st.UserName = "NEW CALLER";
+    call.settings.UserName = "NEW CALLER";
     LoadPlayer(call.st);
-    EXPECT_EQ(call.st.CurrentPlayer.RecordNumber, kPlayers + 1);
+    EXPECT_EQ(call.st.session.CurrentPlayer.RecordNumber, kPlayers + 1);
     std::vector<PlayerRecord> after = ReadPlayers(call);
     ASSERT_EQ(after.size(), static_cast<std::size_t>(kPlayers + 1));
     EXPECT_EQ(after.back().PlayerName, "NEW CALLER");
@@ -130,9 +130,9 @@ TEST(LongPlayerFile, RankingOrdersAsAStableSortWhicheverRankIsAskedFirst) {
 
 TEST(LongPlayerFile, BulletinsShowTheTopTenOfAllPieces) {
   FakeCall call;
-  call.st.Config.AnsiBulletinFile = "B.ANS";
-  call.st.Config.AsciiBulletinFile = "B.TXT";
-  call.st.TodayNumber = 12;
+  call.settings.Config.AnsiBulletinFile = "B.ANS";
+  call.settings.Config.AsciiBulletinFile = "B.TXT";
+  call.st.session.TodayNumber = 12;
   WriteChampion(call, Champion());
   std::vector<PlayerRecord> players = ManyPlayers();
   // Equal top scores in the last piece and the first: record order decides.

@@ -36,15 +36,15 @@ struct SysopScreen {
   SwitchableRenderer renderer;
   std::unique_ptr<CursesTerminal> terminal;
 
-  void Choose(DoorState& st, const LineSelector& line) {
-    if (!SysopConsoleOnTerminal(st.LocalMode, line, STDIN_FILENO)) return;
+  void Choose(Call& st, const LineSelector& line) {
+    if (!SysopConsoleOnTerminal(st.settings.LocalMode, line, STDIN_FILENO)) return;
     terminal = OpenSysopTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (!terminal) return;
     keys.SetTarget(terminal.get());
     renderer.SetTarget(terminal.get());
     // With a caller online a hang-up signal must still end the call in
     // order (points saved, call logged), not end the program outright.
-    if (!st.LocalMode) InstallHangupSignals();
+    if (!st.settings.LocalMode) InstallHangupSignals();
     st.io.console.Present();
   }
 };
@@ -61,13 +61,14 @@ int main(int argc, char** argv) {
   LineSelector line;
   PollIdler idler(line, console);
   ExecStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
-  st.CommandLine = JoinArguments(argc, argv);
-  st.RunModeKnown = [&](DoorState& s) { sysop.Choose(s, line); };
+  CallSettings settings;
+  settings.CommandLine = JoinArguments(argc, argv);
+  Call st{Adapters{clock, console, line, idler, starter}, settings};
+  st.RunModeKnown = [&](Call& s) { sysop.Choose(s, line); };
 
-  int exitCode = RunDoor(st);
+  int exitCode = RunDoor(st, settings);
   if (!line.OpenError().empty()) {
-    std::fprintf(stderr, "%s: the caller's line could not be opened: %s\n", st.GameName.c_str(),
+    std::fprintf(stderr, "%s: the caller's line could not be opened: %s\n", kGameName.c_str(),
                  line.OpenError().c_str());
   }
   return exitCode;

@@ -90,7 +90,7 @@ std::vector<std::string> MonoFrame() {
 
 // Each frame line carries its own position; the local console's ANSI
 // device draws it and the caller gets it as it is.
-void DrawFrame(DoorState& st, const std::vector<std::string>& rows, int top, int left) {
+void DrawFrame(Call& st, const std::vector<std::string>& rows, int top, int left) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::string line = Csi(std::to_string(top + static_cast<int>(i)) + ";" + std::to_string(left) + "H") + rows[i];
     st.io.console.WriteRaw(line);
@@ -100,11 +100,11 @@ void DrawFrame(DoorState& st, const std::vector<std::string>& rows, int top, int
 
 // The 31 marks: the playing record up to today, "U" after it and for
 // days the month does not have.
-std::string Marks(DoorState& st) {
+std::string Marks(Call& st) {
   std::string marks;
   int days = DaysInMonth(st);
   for (int day = 1; day <= kDaysInRecord; ++day)
-    marks += day <= days && day <= st.TodayNumber ? PlayMark(st.CurrentPlayer.PlayRecord, day) : 'U';
+    marks += day <= days && day <= st.session.TodayNumber ? PlayMark(st.session.CurrentPlayer.PlayRecord, day) : 'U';
   return marks;
 }
 
@@ -116,7 +116,7 @@ Colour MarkColour(char mark) {
 
 }  // namespace
 
-void ShowMonthlyRecord(DoorState& st) {
+void ShowMonthlyRecord(Call& st) {
   using enum Colour;
   Screens& out = st.screens;
   const bool colour = !out.callerMono;

@@ -1,6 +1,6 @@
 #pragma once
 
-struct DoorState;
+struct Call;
 
 // The calendar of this month's played, missed and unplayable days.
-void ShowMonthlyRecord(DoorState& st);
+void ShowMonthlyRecord(Call& st);

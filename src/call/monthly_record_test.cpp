@@ -51,9 +51,9 @@ TEST(MonthlyRecord, MarksFollowThePlayingRecordTodayAndTheMonth) {
       FakeCall call;
       call.ConnectCaller();
       call.clock.date = c.date;
-      call.st.TodayNumber = DayOfDate(c.date);
+      call.st.session.TodayNumber = DayOfDate(c.date);
       call.st.screens.callerMono = !colour;
-      call.st.CurrentPlayer.PlayRecord = c.playRecord;
+      call.st.session.CurrentPlayer.PlayRecord = c.playRecord;
       ShowMonthlyRecord(call.st);
       Shown shown = ReadMarks(call, colour);
       EXPECT_EQ(shown.marks, c.marks) << c.date << (colour ? " colour" : " mono");
@@ -68,8 +68,8 @@ TEST(MonthlyRecord, ColourFrameGoesToBothScreens) {
   FakeCall call;
   call.ConnectCaller();
   call.clock.date = "12-01-2026";
-  call.st.TodayNumber = 1;
-  call.st.CurrentPlayer.PlayRecord = Played({});
+  call.st.session.TodayNumber = 1;
+  call.st.session.CurrentPlayer.PlayRecord = Played({});
   ShowMonthlyRecord(call.st);
   const std::string esc = "\x1b";
   std::string title = esc + "[7;5H" + esc + "[6C" + esc + "[0;1;31m* " + esc + "[37mYour Monthly Playing Record " +
@@ -97,9 +97,9 @@ TEST(MonthlyRecord, MonochromeFrame) {
   FakeCall call;
   call.ConnectCaller();
   call.clock.date = "12-15-2026";
-  call.st.TodayNumber = 15;
+  call.st.session.TodayNumber = 15;
   call.st.screens.callerMono = true;
-  call.st.CurrentPlayer.PlayRecord = Played({3});
+  call.st.session.CurrentPlayer.PlayRecord = Played({3});
   ShowMonthlyRecord(call.st);
   const std::string esc = "\x1b";
   EXPECT_NE(call.line.sent.find(esc + "[3;34H      * Your Monthly Playing Record *\r\n"), std::string::npos);
@@ -113,8 +113,8 @@ TEST(MonthlyRecord, MonochromeFrame) {
 TEST(MonthlyRecord, LocalModeDrawsWithoutSending) {
   FakeCall call;
   call.st.screens.caller = CallerLine::None;
-  call.st.TodayNumber = 12;
-  call.st.CurrentPlayer.PlayRecord = Played({12});
+  call.st.session.TodayNumber = 12;
+  call.st.session.CurrentPlayer.PlayRecord = Played({12});
   ShowMonthlyRecord(call.st);
   EXPECT_EQ(call.line.sent, "");
   EXPECT_EQ(ReadMarks(call, true).marks, std::string(11, 'O') + "X" + std::string(19, 'U'));

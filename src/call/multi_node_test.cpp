@@ -58,7 +58,7 @@ TEST(MultiNode, NodesAddingPlayersAtOnceAllKeepTheirRecords) {
   std::vector<int> codes = RunNodesAtOnce(kNodes, [&](int k) {
     Node node;
     for (int i = 0; i < kEach; ++i) {
-      node.st.UserName = "NODE " + std::to_string(k) + " PLAYER " + std::to_string(i);
+      node.settings.UserName = "NODE " + std::to_string(k) + " PLAYER " + std::to_string(i);
       LoadPlayer(node.st);
     }
   });
@@ -78,10 +78,10 @@ TEST(MultiNode, ABestScoreRaisedElsewhereIsNeverLowered) {
   WriteChampion(call, Champion());
   std::vector<int> codes = RunNodesAtOnce(2, [&](int k) {
     Node node;
-    node.st.UserName = "NODE " + std::to_string(k);
+    node.settings.UserName = "NODE " + std::to_string(k);
     BestRollOver(node.st);  // reads the champion record as a call does
     LoadPlayer(node.st);
-    node.st.CurrentPlayer.MonthScore = k == 1 ? 9000 : 4000;
+    node.st.session.CurrentPlayer.MonthScore = k == 1 ? 9000 : 4000;
     for (int i = 0; i < (k == 1 ? 1 : 300); ++i) UpdateBest(node.st);
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
@@ -100,7 +100,7 @@ TEST(MultiNode, NodesStartingCallsAtTheMonthChangeCrownOnce) {
   std::vector<int> codes = RunNodesAtOnce(3, [&](int k) {
     Node node;
     node.clock.date = "12-01-2026";
-    node.st.UserName = "CALLER " + std::to_string(k);
+    node.settings.UserName = "CALLER " + std::to_string(k);
     DayRollOver(node.st);
     BestRollOver(node.st);
     LoadPlayer(node.st);
@@ -150,11 +150,11 @@ TEST(MultiNode, AFileHeldByAnotherNodeIsWaitedFor) {
   WritePlayers(call, {Player("SAMPLE CALLER", 100)});
   Holder holder;
   Node node;
-  node.st.UserName = "NEW CALLER";  // has to be added under an exclusive open
+  node.settings.UserName = "NEW CALLER";  // has to be added under an exclusive open
   node.idler.onFirstIdle = [&] { holder.Release(); };
   double before = node.clock.now;
   LoadPlayer(node.st);
-  EXPECT_EQ(node.st.CurrentPlayer.RecordNumber, 2);
+  EXPECT_EQ(node.st.session.CurrentPlayer.RecordNumber, 2);
   EXPECT_NEAR(node.clock.now - before, 1.0, 0.05);  // one lock-retry pause
   EXPECT_EQ(ReadPlayers(call).size(), 2u);
 }
@@ -166,7 +166,7 @@ TEST(MultiNode, AFileHeldTooLongEndsInPermissionDenied) {
   Holder holder;
   Node node;
   node.idler.sleepMicros = 0;  // the holder never lets go: no need to give it time
-  node.st.UserName = "SAMPLE CALLER";
+  node.settings.UserName = "SAMPLE CALLER";
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunCall(node.st, LoadPlayer), 0);
   ::testing::internal::GetCapturedStderr();

@@ -28,17 +28,18 @@ std::string VersionText(double version) {
 }
 
 // "IN: NAME HH:MM MM-DD-YYYY BAUD Color|Mono".
-std::string BuildLogInLine(DoorState& st) {
+std::string BuildLogInLine(Call& st) {
   const ClockReading now = st.io.clock.Now();
-  return "IN: " + st.UserName + " " + TimeOfDayText(now.seconds, false) + " " + now.date + " " + st.BaudText + " " +
-         (st.GraphicsMode == 1 ? "Color" : "Mono");
+  const CallSettings& s = st.settings;
+  return "IN: " + s.UserName + " " + TimeOfDayText(now.seconds, false) + " " + now.date + " " + s.BaudText + " " +
+         (s.GraphicsMode == 1 ? "Color" : "Mono");
 }
 
 // The caller's time was cut for the midnight maintenance: go on or leave.
-void AskTimeAdjustment(DoorState& st) {
+void AskTimeAdjustment(Call& st) {
   Screens& out = st.screens;
   TextLine(out, Keep, Keep, "");
-  TextLine(out, Keep, Keep, "Your time has been adjusted to " + std::to_string(st.MaintenanceMinutes) +
+  TextLine(out, Keep, Keep, "Your time has been adjusted to " + std::to_string(st.time.MaintenanceMinutes) +
                                 " minutes for Maintenance at midnight.");
   TextLine(out, Keep, Keep, "");
   Text(out, Keep, Keep, "Do you wish to proceed [Y]es / [N]o ?");
@@ -50,40 +51,40 @@ void AskTimeAdjustment(DoorState& st) {
   TextLine(out, Keep, Keep, "");
 }
 
-void SetLocalModeCaller(DoorState& st) {
-  st.LocalMode = true;
-  st.UserName = UpperCase(st.Config.SysopName);
-  st.BaudText = "Local";
+void SetLocalModeCaller(Call& st, CallSettings& settings) {
+  settings.LocalMode = true;
+  settings.UserName = UpperCase(settings.Config.SysopName);
+  settings.BaudText = "Local";
   SetTimeLeft(st, 99);
 }
 }  // namespace
 
-void OpenCall(DoorState& st) {
+void OpenCall(Call& st, CallSettings& settings) {
   st.io.console.ClearTextArea();
-  st.CallPhase = 1;
+  st.time.CallOpened = false;
   const int localDisplay = DetectLocalDisplay(st);
   st.screens.localMono = localDisplay == 2;
-  DetectMultitasker(st);
-  ParseCommandLine(st);
-  ReadConfiguration(st);
-  if (st.LocalMode) SetLocalModeCaller(st);
-  else ReadDropFile(st);
-  if (st.LocalMode) st.GraphicsMode = localDisplay;
-  st.screens.callerMono = st.GraphicsMode == 2;
+  DetectMultitasker(settings);
+  ParseCommandLine(st, settings);
+  ReadConfiguration(st, settings);
+  if (settings.LocalMode) SetLocalModeCaller(st, settings);
+  else ReadDropFile(st, settings);
+  if (settings.LocalMode) settings.GraphicsMode = localDisplay;
+  st.screens.callerMono = settings.GraphicsMode == 2;
   if (st.RunModeKnown) st.RunModeKnown(st);
   DrawStatusLines(st);
   st.io.console.SetForeground(7);
   st.io.console.SetBackground(0);
   st.screens.fg = Grey;
   st.screens.bg = Black;
-  st.LogInLine = BuildLogInLine(st);
+  settings.LogInLine = BuildLogInLine(st);
   ShowBanner(st);
-  if (st.MaintenanceMinutes > 0) AskTimeAdjustment(st);
-  if (st.GraphicsMode != 1) {
+  if (st.time.MaintenanceMinutes > 0) AskTimeAdjustment(st);
+  if (st.settings.GraphicsMode != 1) {
     ChooseGraphicsMode(st);
     return;
   }
-  if (st.MaintenanceMinutes != 0) return;
+  if (st.time.MaintenanceMinutes != 0) return;
   TextLine(st.screens, Keep, Keep, "");
   Text(st.screens, White, Keep, "Press ");
   Text(st.screens, Yellow, Keep, "any key ");
@@ -92,48 +93,48 @@ void OpenCall(DoorState& st) {
 }
 
 // A Linux console has no PC display adapter to ask: it shows colour.
-int DetectLocalDisplay(DoorState&) { return 1; }
+int DetectLocalDisplay(Call&) { return 1; }
 
 // No DOS multitasker exists to give time slices to; waiting is done by the
 // idler instead.
-double DetectMultitasker(DoorState& st) {
-  st.MultitaskerVersion = 0;
+double DetectMultitasker(CallSettings& settings) {
+  settings.MultitaskerVersion = 0;
   return 0;
 }
 
-void ShowBanner(DoorState& st) {
+void ShowBanner(Call& st) {
   st.StartupStep = 0;
   Screens& out = st.screens;
   Text(out, 1, 1, Grey, Black, "");
   Text(out, 1, 1, ClearScreen, Black, "");
-  std::string title = st.GameName + " Door Game, ";
+  std::string title = kGameName + " Door Game, ";
   Text(out, 1, 1, White, Black, title);
-  Text(out, LightRed, Keep, st.GameVersion);
+  Text(out, LightRed, Keep, kGameVersion);
   Text(out, White, Keep, kMakerBy);
   Text(out, Yellow, Keep, kMakerName);
-  std::string hyphens(title.size() + st.GameVersion.size() + kMakerBy.size() + kMakerName.size(), '-');
+  std::string hyphens(title.size() + kGameVersion.size() + kMakerBy.size() + kMakerName.size(), '-');
   Text(out, 1, 1, Keep, Keep, "");
   TextLine(out, Keep, Keep, "");
-  TextLine(out, Grey, Keep, st.MakerLine);
+  TextLine(out, Grey, Keep, kMakerLine);
   TextLine(out, LightRed, Keep, hyphens);
   TextLine(out, Keep, Keep, "");
-  if (st.MultitaskerPresent) {
+  if (st.settings.MultitaskerPresent) {
     SetColours(out, Grey, Black);
-    out.console.Print("DESQview " + VersionText(st.MultitaskerVersion) + " Detected", true);
+    out.console.Print("DESQview " + VersionText(st.settings.MultitaskerVersion) + " Detected", true);
   }
-  TextLine(out, White, Keep, st.MultiNode ? "Multi-Node Operation" : "Single Node Operation");
+  TextLine(out, White, Keep, st.settings.MultiNode ? "Multi-Node Operation" : "Single Node Operation");
   TextLine(out, Keep, Keep, "");
   TextLine(out, Keep, Keep, "");
   TextLine(out, LightRed, Keep, hyphens);
-  if (!st.Config.BannerText.empty()) {
+  if (!st.settings.Config.BannerText.empty()) {
     Text(out, White, Keep, "`");
-    Text(out, Grey, Keep, st.Config.BannerText);
+    Text(out, Grey, Keep, st.settings.Config.BannerText);
     TextLine(out, White, Keep, "'");
   }
   TextLine(out, LightRed, Keep, hyphens);
 }
 
-void ChooseGraphicsMode(DoorState& st) {
+void ChooseGraphicsMode(Call& st) {
   st.StartupStep = 0;
   Screens& out = st.screens;
   TextLine(out, Keep, Keep, "");
@@ -145,7 +146,6 @@ void ChooseGraphicsMode(DoorState& st) {
   for (;;) {
     std::string key = UpperCase(GetKey(st, KeyClass::LettersBlank));
     if (key == "C" || key == "M") {
-      st.GraphicsMode = key == "C" ? 1 : 2;
       out.callerMono = key == "M";
       return;
     }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-struct DoorState;
+struct Call;
+struct CallSettings;
 
 // The maker text of the banner's title line and the help text, in its two
 // pieces (the banner shows them in two colours).
@@ -11,12 +12,13 @@ inline const std::string kMakerName = "the Tarvolin project";
 
 // Opens the call: command line, configuration, drop file, line, status
 // lines, banner and the time and graphics questions.
-void OpenCall(DoorState& st);
+void OpenCall(Call& st, CallSettings& settings);
 // 1 for a colour local display, 2 for monochrome.
-int DetectLocalDisplay(DoorState& st);
+int DetectLocalDisplay(Call& st);
 // The multitasker's version, 0 when none runs.
-double DetectMultitasker(DoorState& st);
+double DetectMultitasker(CallSettings& settings);
 // The banner on both screens.
-void ShowBanner(DoorState& st);
-// Colour, monochrome or leaving, for a caller without colour ANSI.
-void ChooseGraphicsMode(DoorState& st);
+void ShowBanner(Call& st);
+// Colour, monochrome or leaving, for a caller without colour ANSI; the
+// choice is the caller's screen's.
+void ChooseGraphicsMode(Call& st);

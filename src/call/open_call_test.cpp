@@ -9,11 +9,12 @@ namespace {
 // The banner of a connected caller, as the sysop's screen shows it.
 struct Banner {
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
   Banner(bool multiNode, const std::string& bannerText) {
     call.ConnectCaller();
-    st.MultiNode = multiNode;
-    st.Config.BannerText = bannerText;
+    settings.MultiNode = multiNode;
+    settings.Config.BannerText = bannerText;
     st.io.console.SetTextArea(1, 23);
     ShowBanner(st);
   }
@@ -46,8 +47,8 @@ TEST(ShowBanner, Layout) {
 TEST(ShowBanner, MultitaskerLineOnTheLocalConsoleOnly) {
   FakeCall call;
   call.ConnectCaller();
-  call.st.MultitaskerPresent = true;
-  call.st.MultitaskerVersion = 2.42;
+  call.settings.MultitaskerPresent = true;
+  call.settings.MultitaskerVersion = 2.42;
   ShowBanner(call.st);
   EXPECT_EQ(call.ScreenRow(5), "DESQview 2.42 Detected");
   EXPECT_EQ(call.ScreenRow(6), "Single Node Operation");

@@ -14,8 +14,8 @@
 
 namespace {
 
-void LiftOrPlace(DoorState& st) {
-  Board& board = st.board;
+void LiftOrPlace(Call& st) {
+  Board& board = st.game.board;
   if (board.lifted) {
     PlacePeg(st);
   } else if (CellAt(board, board.cursorRow, board.cursorCol) == kPeg) {
@@ -25,29 +25,29 @@ void LiftOrPlace(DoorState& st) {
   ScoreCheck(st);
 }
 
-void Rebuild(DoorState& st) {
-  st.board.redraw = true;
+void Rebuild(Call& st) {
+  st.game.board.redraw = true;
   DrawGameScreen(st);
 }
 
-void InstructionsThenRebuild(DoorState& st) {
+void InstructionsThenRebuild(Call& st) {
   ShowInstructions(st);
-  st.GameActive = true;
+  st.game.Active = true;
   Rebuild(st);
 }
 
 struct KeyAction {
   std::string_view key;
-  void (*act)(DoorState&);
+  void (*act)(Call&);
 };
 
 // Arrow keys, Home and End are deliberately absent: the cursor moves only
 // with the digits the key-help panel shows.
 constexpr KeyAction kKeyTable[] = {
-    {"2", [](DoorState& st) { MoveCursor(st, "2"); }},
-    {"4", [](DoorState& st) { MoveCursor(st, "4"); }},
-    {"6", [](DoorState& st) { MoveCursor(st, "6"); }},
-    {"8", [](DoorState& st) { MoveCursor(st, "8"); }},
+    {"2", [](Call& st) { MoveCursor(st, "2"); }},
+    {"4", [](Call& st) { MoveCursor(st, "4"); }},
+    {"6", [](Call& st) { MoveCursor(st, "6"); }},
+    {"8", [](Call& st) { MoveCursor(st, "8"); }},
     {" ", LiftOrPlace},
     {"R", Rebuild},
     {"H", InstructionsThenRebuild},
@@ -58,14 +58,14 @@ constexpr std::string_view kGameDone = "D";
 
 }  // namespace
 
-std::string ReadGameKey(DoorState& st) {
+std::string ReadGameKey(Call& st) {
   std::string key = GetKey(st, KeyClass::LettersDigitsBlank);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
 }
 
-void PlayLoop(DoorState& st) {
+void PlayLoop(Call& st) {
   for (;;) {
     const std::string key = ReadGameKey(st);
     if (key == kGameDone) return;
@@ -78,21 +78,21 @@ void PlayLoop(DoorState& st) {
   }
 }
 
-void MoveCursor(DoorState& st, const std::string& key) {
-  EraseCursor(st.screens, st.board);
-  CursorPosition next = CursorStep(st.board.cursorRow, st.board.cursorCol, key);
-  st.board.cursorRow = next.row;
-  st.board.cursorCol = next.col;
-  DrawCursor(st.screens, st.board);
+void MoveCursor(Call& st, const std::string& key) {
+  EraseCursor(st.screens, st.game.board);
+  CursorPosition next = CursorStep(st.game.board.cursorRow, st.game.board.cursorCol, key);
+  st.game.board.cursorRow = next.row;
+  st.game.board.cursorCol = next.col;
+  DrawCursor(st.screens, st.game.board);
 }
 
-void LiftPeg(DoorState& st) {
-  DrawHole(st.screens, st.board.cursorRow, st.board.cursorCol, false);
-  TakePeg(st.board);
+void LiftPeg(Call& st) {
+  DrawHole(st.screens, st.game.board.cursorRow, st.game.board.cursorCol, false);
+  TakePeg(st.game.board);
 }
 
-void PlacePeg(DoorState& st) {
-  Board& board = st.board;
+void PlacePeg(Call& st) {
+  Board& board = st.game.board;
   switch (SetPegDown(board)) {
     case Placement::Jump:
       DrawHole(st.screens, board.cursorRow, board.cursorCol, true);

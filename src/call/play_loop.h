@@ -1,16 +1,16 @@
 #pragma once
 #include <string>
 
-struct DoorState;
+struct Call;
 struct Board;
 
 // The key loop of one game; returns when the caller ends the game ("D").
-void PlayLoop(DoorState& st);
+void PlayLoop(Call& st);
 // Moves the cursor one hole for "2", "4", "6" or "8", wrapping in the cross.
-void MoveCursor(DoorState& st, const std::string& key);
+void MoveCursor(Call& st, const std::string& key);
 // Lifts the peg under the cursor.
-void LiftPeg(DoorState& st);
+void LiftPeg(Call& st);
 // Places the lifted peg at the cursor: a jump, a put-back or a refusal.
-void PlacePeg(DoorState& st);
+void PlacePeg(Call& st);
 // Waits for a letter, digit, blank or key name; returns it in upper case.
-std::string ReadGameKey(DoorState& st);
+std::string ReadGameKey(Call& st);

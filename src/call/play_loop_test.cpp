@@ -34,15 +34,15 @@ std::string KeysOfWholeGame() {
 TEST(PlayLoop, WholeGameOfThirtyOneJumpsScores775) {
   FakeCall call;
   PrepareForPlay(call);
-  call.st.CurrentPlayer.MonthScore = 1000;
-  call.st.CurrentPlayer.TodayScore = 100;
-  call.st.GamesLeftThisCall = 3;
+  call.st.session.CurrentPlayer.MonthScore = 1000;
+  call.st.session.CurrentPlayer.TodayScore = 100;
+  call.st.session.GamesLeftThisCall = 3;
   PlayKeys(call, KeysOfWholeGame());
 
-  EXPECT_EQ(CountPegs(call.st.board), 1);
-  EXPECT_EQ(call.st.CurrentPlayer.MonthScore, 1775);
-  EXPECT_EQ(call.st.CurrentPlayer.TodayScore, 875);
-  EXPECT_EQ(call.st.TodayAccumulator, 875);
+  EXPECT_EQ(CountPegs(call.st.game.board), 1);
+  EXPECT_EQ(call.st.session.CurrentPlayer.MonthScore, 1775);
+  EXPECT_EQ(call.st.session.CurrentPlayer.TodayScore, 875);
+  EXPECT_EQ(call.st.game.TodayAccumulator, 875);
   ScreenGrid screen = ScreenBeforeF10(call);
   EXPECT_EQ(RowAsText(screen, 21).substr(0, 20), " Total Score =  1775");
   EXPECT_EQ(RowAsText(screen, 22).substr(0, 20), " Todays Score = 875 ");
@@ -68,11 +68,11 @@ TEST(PlayLoop, OnlyJumpsScore) {
     FakeCall call;
     PrepareForPlay(call);
     PlayKeys(call, c.keys);
-    const Board& board = call.st.board;
+    const Board& board = call.st.game.board;
     EXPECT_EQ(CountPegs(board), c.pegs) << c.what;
     EXPECT_FALSE(board.lifted) << c.what;
-    EXPECT_EQ(call.st.CurrentPlayer.MonthScore, (32 - c.pegs) * kJumpPoints) << c.what;
-    EXPECT_EQ(call.st.CurrentPlayer.TodayScore, (32 - c.pegs) * kJumpPoints) << c.what;
+    EXPECT_EQ(call.st.session.CurrentPlayer.MonthScore, (32 - c.pegs) * kJumpPoints) << c.what;
+    EXPECT_EQ(call.st.session.CurrentPlayer.TodayScore, (32 - c.pegs) * kJumpPoints) << c.what;
     // The screen shows every hole as the board holds it.
     ScreenGrid screen = ScreenBeforeF10(call);
     for (int i = 0; i < 7; ++i)
@@ -93,8 +93,8 @@ TEST(PlayLoop, CursorMovesOnlyWithDigitsAndWraps) {
   call.Remote("\x1b[A");
   CallerKeys(call, "6666");  // 11,38 -> 11,56, then round to 11,20
   PlayKeys(call, "");
-  EXPECT_EQ(call.st.board.cursorRow, 11);
-  EXPECT_EQ(call.st.board.cursorCol, 20);
+  EXPECT_EQ(call.st.game.board.cursorRow, 11);
+  EXPECT_EQ(call.st.game.board.cursorCol, 20);
   ScreenGrid screen = ScreenBeforeF10(call);
   EXPECT_EQ(screen.At(11, 20).ch, '>');
   EXPECT_EQ(screen.At(11, 20).attr, 10);
@@ -106,8 +106,8 @@ TEST(PlayLoop, RebuildKeepsALiftedPegLifted) {
   FakeCall lifted;
   PrepareForPlay(lifted);
   PlayKeys(lifted, "88 r");
-  EXPECT_TRUE(lifted.st.board.lifted);
-  EXPECT_TRUE(lifted.st.board.redraw);
+  EXPECT_TRUE(lifted.st.game.board.lifted);
+  EXPECT_TRUE(lifted.st.game.board.redraw);
   ScreenGrid screen = ScreenBeforeF10(lifted);
   EXPECT_EQ(screen.At(7, 39), (Cell{254, 12}));  // the origin shows empty
   EXPECT_EQ(screen.At(11, 39), (Cell{254, 12}));
@@ -117,8 +117,8 @@ TEST(PlayLoop, RebuildKeepsALiftedPegLifted) {
   FakeCall finished;
   PrepareForPlay(finished);
   PlayKeys(finished, "88 R22 ");
-  EXPECT_FALSE(finished.st.board.lifted);
-  EXPECT_EQ(finished.st.CurrentPlayer.MonthScore, 25);
+  EXPECT_FALSE(finished.st.game.board.lifted);
+  EXPECT_EQ(finished.st.session.CurrentPlayer.MonthScore, 25);
   screen = ScreenBeforeF10(finished);
   EXPECT_EQ(screen.At(7, 39), (Cell{254, 12}));
   EXPECT_EQ(screen.At(9, 39), (Cell{254, 12}));
@@ -129,8 +129,8 @@ TEST(PlayLoop, InstructionPagesThenTheGameAgain) {
   FakeCall call;
   PrepareForPlay(call);
   PlayKeys(call, "8 hx");
-  EXPECT_TRUE(call.st.GameActive);
-  EXPECT_TRUE(call.st.board.lifted);
+  EXPECT_TRUE(call.st.game.Active);
+  EXPECT_TRUE(call.st.game.board.lifted);
   ScreenGrid screen = ScreenBeforeF10(call);
   EXPECT_EQ(RowAsText(screen, 4).substr(0, 19), " Time In Game  : 5 ");
   EXPECT_EQ(RowAsText(screen, 5).substr(0, 19), " Time Remaining: 39");
@@ -140,12 +140,12 @@ TEST(PlayLoop, InstructionPagesThenTheGameAgain) {
 TEST(ScoreCheck, TodaysScoreHeldAt32767) {
   FakeCall call;
   PrepareForPlay(call);
-  call.st.CurrentPlayer.TodayScore = 32750;
-  call.st.CurrentPlayer.MonthScore = 40000;
+  call.st.session.CurrentPlayer.TodayScore = 32750;
+  call.st.session.CurrentPlayer.MonthScore = 40000;
   PlayKeys(call, "44 66 488 22 ");  // two jumps
-  EXPECT_EQ(call.st.CurrentPlayer.TodayScore, 32767);
-  EXPECT_EQ(call.st.TodayAccumulator, 32767);
-  EXPECT_EQ(call.st.CurrentPlayer.MonthScore, 40050);
+  EXPECT_EQ(call.st.session.CurrentPlayer.TodayScore, 32767);
+  EXPECT_EQ(call.st.game.TodayAccumulator, 32767);
+  EXPECT_EQ(call.st.session.CurrentPlayer.MonthScore, 40050);
   EXPECT_EQ(RowAsText(ScreenBeforeF10(call), 22).substr(0, 22), " Todays Score = 32767 ");
 }
 
@@ -157,9 +157,9 @@ TEST(PlayLoop, ChatThenTheGameScreenAgain) {
   call.Local("\x1b");  // the sysop ends the chat
   call.Remote("2", 10);  // after the screen is back: earlier keys are type-ahead
   PlayKeys(call, "");
-  EXPECT_TRUE(call.st.GameActive);
-  EXPECT_TRUE(call.st.board.lifted);
-  EXPECT_TRUE(call.st.board.redraw);
+  EXPECT_TRUE(call.st.game.Active);
+  EXPECT_TRUE(call.st.game.board.lifted);
+  EXPECT_TRUE(call.st.game.board.redraw);
   ScreenGrid screen = ScreenBeforeF10(call);
   EXPECT_EQ(RowAsText(screen, 2).substr(0, 20), " Name: SAMPLE CALLER");
   EXPECT_EQ(screen.At(9, 39), (Cell{254, 12}));

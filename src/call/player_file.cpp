@@ -23,25 +23,25 @@ int FindPlayer(const SharedFile& dat, std::string_view key) {
 
 // The caller's allowance for today and the record as this call begins;
 // fills CurrentPlayer from it.
-PlayerRecord BeginCall(DoorState& st, PlayerRecord rec, int number, bool found, const std::string& today) {
+PlayerRecord BeginCall(Call& st, PlayerRecord rec, int number, bool found, const std::string& today) {
   if (found && rec.LastVisit == today) {
-    st.MayPlay = rec.GamesLeft > 0;
-    st.GamesLeftThisCall = rec.GamesLeft;
+    st.session.MayPlay = rec.GamesLeft > 0;
+    st.session.GamesLeftThisCall = rec.GamesLeft;
   } else {
-    rec.GamesLeft = static_cast<std::int16_t>(st.GamesPerDay);
-    st.MayPlay = true;
-    st.GamesLeftThisCall = st.GamesPerDay;
+    rec.GamesLeft = static_cast<std::int16_t>(st.settings.GamesPerDay);
+    st.session.MayPlay = true;
+    st.session.GamesLeftThisCall = st.settings.GamesPerDay;
   }
-  st.PreviousVisit = rec.LastVisit;
+  st.session.PreviousVisit = rec.LastVisit;
   rec.LastVisit = today;
 
-  CallerRecord& c = st.CurrentPlayer;
+  CallerRecord& c = st.session.CurrentPlayer;
   c = CallerRecord{};
   c.RecordNumber = number;
   c.Loaded = rec;
   c.PlayerName = rec.PlayerName;
   c.MonthScore = rec.MonthScore;
-  c.ScoreDay = st.TodayNumber;
+  c.ScoreDay = st.session.TodayNumber;
   c.TodayScore = rec.DayScore.at(static_cast<std::size_t>(c.ScoreDay - 1));
   c.LastVisit = rec.LastVisit;
   c.GamesPlayed = rec.GamesPlayed;
@@ -54,7 +54,7 @@ PlayerRecord BeginCall(DoorState& st, PlayerRecord rec, int number, bool found, 
 
 // Finds the caller among the records already there (Shared open); true
 // when found and written back.
-bool LoadKnownPlayer(DoorState& st, std::string_view key, const std::string& today) {
+bool LoadKnownPlayer(Call& st, std::string_view key, const std::string& today) {
   SharedFile dat(PlayerFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Shared));
   int number = FindPlayer(dat, key);
   if (number == 0) return false;
@@ -67,11 +67,12 @@ bool LoadKnownPlayer(DoorState& st, std::string_view key, const std::string& tod
 // Adds the caller after the last record. The file is opened Exclusive and
 // counted again, so two nodes adding players at once never take the same
 // record number (and a node that added this very name meanwhile is found).
-void AddOrLoadPlayer(DoorState& st, std::string_view key, const std::string& today) {
+void AddOrLoadPlayer(Call& st, std::string_view key, const std::string& today) {
   SharedFile dat(PlayerFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
   int number = FindPlayer(dat, key);
   bool found = number > 0;
-  PlayerRecord rec = found ? DecodePlayer(ReadPlayerBytes(dat, number)) : NewPlayerRecord(st.UserName, st.GamesPerDay);
+  PlayerRecord rec = found ? DecodePlayer(ReadPlayerBytes(dat, number))
+                           : NewPlayerRecord(st.settings.UserName, st.settings.GamesPerDay);
   if (!found) number = PlayerCount(static_cast<std::size_t>(dat.Size())) + 1;
   rec = BeginCall(st, rec, number, found, today);
   dat.WriteAt(PlayerOffset(number), EncodePlayer(rec));
@@ -95,21 +96,21 @@ PlayerRecord RecordToSave(const CallerRecord& c) {
 
 }  // namespace
 
-void LoadPlayer(DoorState& st) {
+void LoadPlayer(Call& st) {
   const std::string today = TodayText(st);
-  st.TodayNumber = DayOfDate(today);
-  const std::string key(NameKey(st.UserName));
+  st.session.TodayNumber = DayOfDate(today);
+  const std::string key(NameKey(st.settings.UserName));
   FileGroup(st, [&] {
     // Among several nodes a known caller is found under a shared lock, so
     // that only a new player's first call holds the file exclusively; a
     // single node finds or adds the caller in one pass.
-    if (st.MultiNode && LoadKnownPlayer(st, key, today)) return;
+    if (st.settings.MultiNode && LoadKnownPlayer(st, key, today)) return;
     AddOrLoadPlayer(st, key, today);
   });
 }
 
-void SavePlayer(DoorState& st) {
-  const CallerRecord& c = st.CurrentPlayer;
+void SavePlayer(Call& st) {
+  const CallerRecord& c = st.session.CurrentPlayer;
   if (c.RecordNumber < 1) throw DoorError(kBadRecordNumber, "no player record loaded");
   Bytes bytes = EncodePlayer(RecordToSave(c));
   FileGroup(st, [&] {
@@ -119,30 +120,30 @@ void SavePlayer(DoorState& st) {
   });
 }
 
-void UpdateBest(DoorState& st) {
+void UpdateBest(Call& st) {
   SavePlayer(st);
   FileGroup(st, [&] {
     SharedFile chp(ChampionFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
     // Compared with the record as it is now, not as this call first read
     // it: another node may have raised the best score meanwhile.
-    if (auto current = ChampionFromFile(chp.ReadAll())) st.Champion = *current;
-    const CallerRecord& c = st.CurrentPlayer;
-    if (c.MonthScore > st.Champion.BestScore) {
-      st.Champion.BestName = c.PlayerName;
-      st.Champion.BestScore = c.MonthScore;
+    if (auto current = ChampionFromFile(chp.ReadAll())) st.session.Champion = *current;
+    const CallerRecord& c = st.session.CurrentPlayer;
+    if (c.MonthScore > st.session.Champion.BestScore) {
+      st.session.Champion.BestName = c.PlayerName;
+      st.session.Champion.BestScore = c.MonthScore;
     }
-    chp.WriteAt(0, EncodeChampion(st.Champion));
+    chp.WriteAt(0, EncodeChampion(st.session.Champion));
     chp.Close();
   });
 }
 
-void CreateChampionFile(DoorState& st, int day) {
+void CreateChampionFile(Call& st, int day) {
   const std::string today = TodayText(st);
   FileGroup(st, [&] {
     SharedFile chp(ChampionFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
     // Another node may have made the file between our look and this open.
     if (auto made = ChampionFromFile(chp.ReadAll())) {
-      st.Champion = *made;
+      st.session.Champion = *made;
       chp.Close();
       return;
     }
@@ -154,6 +155,6 @@ void CreateChampionFile(DoorState& st, int day) {
     rec.MaintDayA = static_cast<std::int16_t>(day);
     chp.WriteAt(0, EncodeChampion(rec));
     chp.Close();
-    st.Champion = rec;
+    st.session.Champion = rec;
   });
 }

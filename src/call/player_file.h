@@ -1,13 +1,13 @@
 #pragma once
 
-struct DoorState;
+struct Call;
 
 // Finds or adds the caller's record; sets CurrentPlayer, MayPlay,
 // PreviousVisit and the games left in this call.
-void LoadPlayer(DoorState& st);
+void LoadPlayer(Call& st);
 // Writes CurrentPlayer back into its record.
-void SavePlayer(DoorState& st);
+void SavePlayer(Call& st);
 // Saves, then raises the all-time best monthly score if beaten.
-void UpdateBest(DoorState& st);
+void UpdateBest(Call& st);
 // Makes a new champion file (and deletes the player file).
-void CreateChampionFile(DoorState& st, int day);
+void CreateChampionFile(Call& st, int day);

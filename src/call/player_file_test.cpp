@@ -13,11 +13,12 @@ using namespace records_test;
 class PlayerFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    st.GamesPerDay = 3;
-    st.UserName = "SAMPLE CALLER";
+    settings.GamesPerDay = 3;
+    settings.UserName = "SAMPLE CALLER";
   }
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
 };
 
 PlayerRecord Visited(const std::string& name, const std::string& lastVisit, int gamesLeft) {
@@ -57,21 +58,21 @@ TEST_F(PlayerFile, LoadPlayerFindsOrAddsTheCaller) {
   for (const Case& c : cases) {
     FakeCall fresh;
     if (!c.players.empty()) WritePlayers(fresh, c.players);
-    fresh.st.UserName = c.user;
-    fresh.st.GamesPerDay = c.gamesPerDay;
+    fresh.settings.UserName = c.user;
+    fresh.settings.GamesPerDay = c.gamesPerDay;
     LoadPlayer(fresh.st);
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fresh.st.CurrentPlayer.RecordNumber, c.number);
-    EXPECT_EQ(fresh.st.MayPlay, c.mayPlay);
-    EXPECT_EQ(fresh.st.GamesLeftThisCall, c.gamesLeft);
-    EXPECT_EQ(fresh.st.PreviousVisit, c.previous);
-    EXPECT_EQ(fresh.st.TodayNumber, 12);
+    EXPECT_EQ(fresh.st.session.CurrentPlayer.RecordNumber, c.number);
+    EXPECT_EQ(fresh.st.session.MayPlay, c.mayPlay);
+    EXPECT_EQ(fresh.st.session.GamesLeftThisCall, c.gamesLeft);
+    EXPECT_EQ(fresh.st.session.PreviousVisit, c.previous);
+    EXPECT_EQ(fresh.st.session.TodayNumber, 12);
     std::vector<PlayerRecord> after = ReadPlayers(fresh);
     ASSERT_EQ(static_cast<int>(after.size()), c.countAfter);
     const PlayerRecord& mine = after[static_cast<std::size_t>(c.number - 1)];
     EXPECT_EQ(mine.LastVisit, today);
     EXPECT_EQ(mine.GamesLeft, c.gamesLeft);
-    EXPECT_EQ(fresh.st.CurrentPlayer.GamesLeft, c.gamesLeft);
+    EXPECT_EQ(fresh.st.session.CurrentPlayer.GamesLeft, c.gamesLeft);
     for (std::size_t i = 0; i < c.players.size(); ++i)
       if (static_cast<int>(i) != c.number - 1) {
         EXPECT_EQ(EncodePlayer(after[i]), EncodePlayer(c.players[i]));
@@ -92,13 +93,13 @@ TEST_F(PlayerFile, CutOffTailOfThePlayerFile) {
   std::string tail = "half a record";
   call.WriteFile("TARVOLIN.DAT", PlayerFileText({Player("A", 1), Player("SAMPLE CALLER", 2)}) + tail);
   LoadPlayer(st);  // an existing player: the tail stays
-  EXPECT_EQ(st.CurrentPlayer.RecordNumber, 2);
+  EXPECT_EQ(st.session.CurrentPlayer.RecordNumber, 2);
   EXPECT_EQ(call.ReadFile("TARVOLIN.DAT").substr(422), tail);
   SavePlayer(st);
   EXPECT_EQ(call.ReadFile("TARVOLIN.DAT").substr(422), tail);
-  st.UserName = "NEW";
+  settings.UserName = "NEW";
   LoadPlayer(st);  // a new player takes record 3, where the cut-off one began
-  EXPECT_EQ(st.CurrentPlayer.RecordNumber, 3);
+  EXPECT_EQ(st.session.CurrentPlayer.RecordNumber, 3);
   EXPECT_EQ(call.ReadFile("TARVOLIN.DAT").size(), 633u);
   EXPECT_EQ(ReadPlayers(call)[2].PlayerName, "NEW");
 }
@@ -111,7 +112,7 @@ TEST_F(PlayerFile, SavePlayerReplacesOnlyTheCallersFields) {
   WritePlayers(call, {Player("A", 1), mine, Player("C", 3)});
   std::string before = call.ReadFile("TARVOLIN.DAT");
   LoadPlayer(st);
-  CallerRecord& c = st.CurrentPlayer;
+  CallerRecord& c = st.session.CurrentPlayer;
   EXPECT_EQ(c.TodayScore, 50);
   c.MonthScore += 75;
   c.TodayScore += 75;
@@ -155,28 +156,28 @@ TEST_F(PlayerFile, UpdateBestRaisesOnlyAHigherScore) {
   };
   for (const Case& c : cases) {
     FakeCall fresh;
-    fresh.st.UserName = "SAMPLE CALLER";
+    fresh.settings.UserName = "SAMPLE CALLER";
     WritePlayers(fresh, {Player("SAMPLE CALLER", c.mine)});
     ChampionRecord file = Champion();
     file.BestScore = c.fileBest;
     if (c.fileBest != c.heldBest) file.BestName = "OTHER NODE";
     WriteChampion(fresh, file);
-    fresh.st.Champion = Champion();
-    fresh.st.Champion.BestScore = c.heldBest;
+    fresh.st.session.Champion = Champion();
+    fresh.st.session.Champion.BestScore = c.heldBest;
     LoadPlayer(fresh.st);
     UpdateBest(fresh.st);
     ChampionRecord after = ReadChampion(fresh);
     EXPECT_EQ(after.BestName, c.bestName) << c.mine;
     EXPECT_EQ(after.BestScore, c.bestScore) << c.mine;
-    EXPECT_EQ(fresh.st.Champion.BestScore, c.bestScore);
+    EXPECT_EQ(fresh.st.session.Champion.BestScore, c.bestScore);
     EXPECT_EQ(after.ChampName, "OLD CHAMP");
   }
 }
 
 TEST_F(PlayerFile, UpdateBestSavesFirst) {
   LoadPlayer(st);
-  st.CurrentPlayer.MonthScore = 9000;
-  st.Champion = Champion();
+  st.session.CurrentPlayer.MonthScore = 9000;
+  st.session.Champion = Champion();
   UpdateBest(st);
   EXPECT_EQ(ReadPlayers(call)[0].MonthScore, 9000);
   EXPECT_EQ(ReadChampion(call).BestScore, 9000);
@@ -191,8 +192,8 @@ TEST_F(PlayerFile, CreateChampionFileStartsAFreshMonth) {
                          "12-01-2026" + std::string(2, '\0') + "Nobody" + std::string(24, ' ') +
                          std::string(4, '\0') + std::string("\x0c\0\0\0\0\0\0\0", 8);
   EXPECT_EQ(call.ReadFile("TARVOLIN.CHP"), expected);
-  EXPECT_EQ(st.Champion.ChampName, "Nobody");
-  EXPECT_EQ(st.Champion.MaintDayA, 12);
+  EXPECT_EQ(st.session.Champion.ChampName, "Nobody");
+  EXPECT_EQ(st.session.Champion.MaintDayA, 12);
 }
 
 TEST_F(PlayerFile, CreateChampionFileKeepsOneAnotherNodeJustMade) {
@@ -200,7 +201,7 @@ TEST_F(PlayerFile, CreateChampionFileKeepsOneAnotherNodeJustMade) {
   WriteChampion(call, Champion());
   CreateChampionFile(st, 12);
   EXPECT_EQ(ReadPlayers(call).size(), 1u);
-  EXPECT_EQ(st.Champion.BestName, "BEST EVER");
+  EXPECT_EQ(st.session.Champion.BestName, "BEST EVER");
 }
 
 }  // namespace

@@ -91,11 +91,12 @@ struct Node {
   FakeSerialLine line;
   BriefSleepIdler idler{clock};
   FakeStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
+  CallSettings settings;
+  Call st{Adapters{clock, console, line, idler, starter}, settings};
   Node() {
-    st.MultiNode = true;
-    st.LocalMode = true;
-    st.GamesPerDay = 3;
+    settings.MultiNode = true;
+    settings.LocalMode = true;
+    settings.GamesPerDay = 3;
   }
 };
 

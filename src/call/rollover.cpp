@@ -12,7 +12,7 @@ namespace {
 
 // True when the champion file exists and is not empty (an empty one is
 // taken for a missing one).
-bool ChampionFileHasContents(const DoorState& st) {
+bool ChampionFileHasContents(const Call& st) {
   struct stat info {};
   return ::stat(ChampionFilePath(st).c_str(), &info) == 0 && info.st_size > 0;
 }
@@ -97,11 +97,11 @@ void CrownWithTieRule(ChampionRecord& champ, const SharedFile& dat, const ScoreT
 }
 
 // Step A's work under the exclusive opens; false when today's was done.
-bool NewDayWork(DoorState& st, const std::string& today) {
+bool NewDayWork(Call& st, const std::string& today) {
   SharedFile dat(PlayerFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
   SharedFile chp(ChampionFilePath(st), SharedFile::Mode::ReadWrite, AccessFor(st, Access::Exclusive));
-  st.Champion = ChampionOf(chp);
-  if (st.Champion.MaintDayA == st.TodayNumber) return false;
+  st.session.Champion = ChampionOf(chp);
+  if (st.session.Champion.MaintDayA == st.session.TodayNumber) return false;
 
   // Only whole records are written; a cut-off tail stays as it was.
   ScoreTally tally;
@@ -109,15 +109,15 @@ bool NewDayWork(DoorState& st, const std::string& today) {
     StoreGamesLeft(record, 0);
     tally.Add(number, StoredMonthScore(record));
   });
-  st.Champion.MaintDayA = static_cast<std::int16_t>(st.TodayNumber);
-  chp.WriteAt(0, EncodeChampion(st.Champion));
+  st.session.Champion.MaintDayA = static_cast<std::int16_t>(st.session.TodayNumber);
+  chp.WriteAt(0, EncodeChampion(st.session.Champion));
 
-  if (MonthOfDate(today) != MonthOfDate(st.Champion.ChampDate)) {
+  if (MonthOfDate(today) != MonthOfDate(st.session.Champion.ChampDate)) {
     // The month's last scores reach the all-time best here, before the
     // file that holds them is gone.
-    RaiseBest(st.Champion, dat, tally);
-    CrownWithTieRule(st.Champion, dat, tally, today);
-    chp.WriteAt(0, EncodeChampion(st.Champion));
+    RaiseBest(st.session.Champion, dat, tally);
+    CrownWithTieRule(st.session.Champion, dat, tally, today);
+    chp.WriteAt(0, EncodeChampion(st.session.Champion));
     DeleteFile(PlayerFilePath(st));
   }
   dat.Close();
@@ -129,25 +129,25 @@ bool NewDayWork(DoorState& st, const std::string& today) {
 // exclusive opens in multi-node operation, so that it cannot write back a
 // best score that another node raised meanwhile; false when another node
 // did today's work in the meantime.
-bool BestWork(DoorState& st, const std::string& today) {
+bool BestWork(Call& st, const std::string& today) {
   SharedFile dat(PlayerFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
   SharedFile chp(ChampionFilePath(st), SharedFile::Mode::ReadWrite, AccessFor(st, Access::Exclusive));
-  st.Champion = ChampionOf(chp);
-  if (st.Champion.MaintDayB == st.TodayNumber) return false;
+  st.session.Champion = ChampionOf(chp);
+  if (st.session.Champion.MaintDayB == st.session.TodayNumber) return false;
 
   ScoreTally tally;
   ScanPlayers(dat, [&](int number, ByteView record) {
     tally.Add(number, StoredMonthScore(record));
     return true;
   });
-  RaiseBest(st.Champion, dat, tally);
-  st.Champion.MaintDayB = static_cast<std::int16_t>(st.TodayNumber);
-  chp.WriteAt(0, EncodeChampion(st.Champion));
+  RaiseBest(st.session.Champion, dat, tally);
+  st.session.Champion.MaintDayB = static_cast<std::int16_t>(st.session.TodayNumber);
+  chp.WriteAt(0, EncodeChampion(st.session.Champion));
 
-  if (MonthOfDate(today) != MonthOfDate(st.Champion.ChampDate)) {
+  if (MonthOfDate(today) != MonthOfDate(st.session.Champion.ChampDate)) {
     // No tie rule here: the first record with the highest score.
-    Crown(st.Champion, dat, tally.topNumber, today);
-    chp.WriteAt(0, EncodeChampion(st.Champion));
+    Crown(st.session.Champion, dat, tally.topNumber, today);
+    chp.WriteAt(0, EncodeChampion(st.session.Champion));
     DeleteFile(PlayerFilePath(st));
   }
   dat.Close();
@@ -156,23 +156,23 @@ bool BestWork(DoorState& st, const std::string& today) {
 }
 
 // Step B's own champion file when none is there at all.
-void CreateNoChampFile(DoorState& st, const std::string& today) {
+void CreateNoChampFile(Call& st, const std::string& today) {
   FileGroup(st, [&] {
     SharedFile chp(ChampionFilePath(st), SharedFile::Mode::ReadWriteCreate, AccessFor(st, Access::Exclusive));
     if (auto made = ChampionFromFile(chp.ReadAll())) {  // another node was first
-      st.Champion = *made;
+      st.session.Champion = *made;
       chp.Close();
       return;
     }
     DeleteDataFile(st, PlayerFilePath(st));
-    ChampionRecord& champ = st.Champion;
+    ChampionRecord& champ = st.session.Champion;
     champ.ChampName = "No Champ";
     champ.ChampScore = 0;
     champ.ChampDate = FirstOfMonth(today);
     champ.ChampSpare = 0;
     champ.BestName = "Nobody";
     champ.BestScore = 0;
-    champ.MaintDayB = static_cast<std::int16_t>(st.TodayNumber);
+    champ.MaintDayB = static_cast<std::int16_t>(st.session.TodayNumber);
     chp.WriteAt(0, EncodeChampion(champ));
     chp.Close();
   });
@@ -180,22 +180,22 @@ void CreateNoChampFile(DoorState& st, const std::string& today) {
 
 }  // namespace
 
-void DayRollOver(DoorState& st) {
+void DayRollOver(Call& st) {
   const std::string today = TodayText(st);
-  st.TodayNumber = DayOfDate(today);
-  if (!ChampionFileHasContents(st)) CreateChampionFile(st, st.TodayNumber);
+  st.session.TodayNumber = DayOfDate(today);
+  if (!ChampionFileHasContents(st)) CreateChampionFile(st, st.session.TodayNumber);
   bool worked = false;
   FileGroup(st, [&] { worked = NewDayWork(st, today); });
   if (worked) DeleteFile(MaintenanceFlagPath(st));
 }
 
-void BestRollOver(DoorState& st) {
+void BestRollOver(Call& st) {
   const std::string today = TodayText(st);
-  st.TodayNumber = DayOfDate(today);
+  st.session.TodayNumber = DayOfDate(today);
   auto held = ChampionFromFile(ReadChampionFile(st));
   if (!held) return CreateNoChampFile(st, today);
-  st.Champion = *held;
-  if (st.Champion.MaintDayB == st.TodayNumber) return;
+  st.session.Champion = *held;
+  if (st.session.Champion.MaintDayB == st.session.TodayNumber) return;
   bool worked = false;
   FileGroup(st, [&] { worked = BestWork(st, today); });
   if (worked) DeleteFile(MaintenanceFlagPath(st));

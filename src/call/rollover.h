@@ -1,8 +1,8 @@
 #pragma once
 
-struct DoorState;
+struct Call;
 
 // Step A of the start-of-call maintenance: a new day, a new month.
-void DayRollOver(DoorState& st);
+void DayRollOver(Call& st);
 // Step B: the all-time best, and the fallback crowning.
-void BestRollOver(DoorState& st);
+void BestRollOver(Call& st);

@@ -13,7 +13,7 @@ namespace {
 using namespace records_test;
 
 // The start-of-call maintenance as the main flow runs it.
-void Maintain(DoorState& st) {
+void Maintain(Call& st) {
   DayRollOver(st);
   BestRollOver(st);
 }
@@ -71,8 +71,8 @@ TEST(RollOver, NewMonthCrownsWithTheTieRule) {
     EXPECT_EQ(after.MaintDayB, 1);
     EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), "");  // the new month's file
     EXPECT_FALSE(FileExists("TARVOLIN.TMP"));
-    EXPECT_EQ(EncodeChampion(call.st.Champion), EncodeChampion(after));
-    EXPECT_EQ(call.st.TodayNumber, 1);
+    EXPECT_EQ(EncodeChampion(call.st.session.Champion), EncodeChampion(after));
+    EXPECT_EQ(call.st.session.TodayNumber, 1);
   }
 }
 
@@ -145,7 +145,7 @@ TEST(RollOver, NothingIsWrittenWhenTodaysWorkIsDone) {
     EXPECT_EQ(ModifiedAt("TARVOLIN.DAT").tv_sec, 1000);
     EXPECT_EQ(ModifiedAt("TARVOLIN.CHP").tv_sec, 1000);
     EXPECT_TRUE(FileExists("TARVOLIN.TMP"));
-    EXPECT_EQ(call.st.Champion.ChampName, c.champ.ChampName);
+    EXPECT_EQ(call.st.session.Champion.ChampName, c.champ.ChampName);
   }
 }
 
@@ -212,7 +212,7 @@ TEST(RollOver, FirstCallOfANewInstallation) {
 TEST(RollOver, SecondStepMakesItsOwnChampionFileWhenNoneIsThere) {
   FakeCall call;
   WritePlayers(call, {Player("STRAY", 10)});
-  call.st.Champion.MaintDayA = 9;
+  call.st.session.Champion.MaintDayA = 9;
   BestRollOver(call.st);
   ChampionRecord c = ReadChampion(call);
   EXPECT_EQ(c.ChampName, "No Champ");

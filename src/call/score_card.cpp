@@ -37,14 +37,14 @@ void TitleLine(Screens& out, int row, const std::string& title, const std::strin
   Text(out, LightRed, Keep, " Points!");
 }
 
-void DrawHeader(DoorState& st) {
+void DrawHeader(Call& st) {
   Screens& out = st.screens;
   Text(out, 1, 1, ClearScreen, Black, "");
   Text(out, 1, 29, White, Keep, "- Tarvolin Score Card -");
   Text(out, 2, 2, Green, Keep, kBlockLine);
-  TitleLine(out, 3, "Best Tarvoliner ", st.Champion.BestName, st.Champion.BestScore, 27);
+  TitleLine(out, 3, "Best Tarvoliner ", st.session.Champion.BestName, st.session.Champion.BestScore, 27);
   Text(out, 4, 5, Green, Keep, std::string(70, '\xC4'));
-  TitleLine(out, 5, "Last Months Champion ", st.Champion.ChampName, st.Champion.ChampScore, 30);
+  TitleLine(out, 5, "Last Months Champion ", st.session.Champion.ChampName, st.session.Champion.ChampScore, 30);
   Text(out, 6, 2, Green, Keep, kDoubleLine);
   Text(out, 7, 2, Yellow, Keep, "Rank      Players                       Monthly    Todays   Times");
   Text(out, 8, 2, Keep, Keep, " No.      Name                          Score      Score    Played");
@@ -52,19 +52,19 @@ void DrawHeader(DoorState& st) {
   Text(out, 20, 2, Keep, Keep, kBlockLine);
 }
 
-void ShowRank(DoorState& st, int row, int rank, ByteView record) {
+void ShowRank(Call& st, int row, int rank, ByteView record) {
   Screens& out = st.screens;
   PlayerRecord rec = DecodePlayer(record);
   std::string rankText = (rank < 10 ? " " : "") + std::to_string(rank) + ".     ";
   Text(out, row, 2, White, Keep, rankText);
   Text(out, LightCyan, Keep, PaddedPlayerName(record).substr(0, 21));
   Text(out, White, Keep, RightAligned(ScoreText(rec.MonthScore), 17));
-  Text(out, White, Keep, RightAligned(ScoreText(DayScoreOf(rec, st.TodayNumber)), 9));
+  Text(out, White, Keep, RightAligned(ScoreText(DayScoreOf(rec, st.session.TodayNumber)), 9));
   Text(out, Yellow, Keep, RightAligned(std::to_string(rec.GamesPlayed), 7));
 }
 
 // The records of the page starting at rank `first`, as they are now.
-std::vector<Bytes> ReadPage(DoorState& st, Ranking& ranking, int first) {
+std::vector<Bytes> ReadPage(Call& st, Ranking& ranking, int first) {
   std::vector<Bytes> page;
   FileGroup(st, [&] {
     auto dat = OpenPlayerFileToRead(st);
@@ -76,7 +76,7 @@ std::vector<Bytes> ReadPage(DoorState& st, Ranking& ranking, int first) {
 void BlankPrompt(Screens& out) { Text(out, kPromptRow, kPromptCol, Keep, Keep, std::string(kPromptWidth, ' ')); }
 
 // The pause after a full page; false when the caller aborts the listing.
-bool PageBreak(DoorState& st) {
+bool PageBreak(Call& st) {
   Screens& out = st.screens;
   Text(out, kPromptRow, kPromptCol, LightRed, Keep, "*** ");
   Text(out, White, Keep, "[ ]ontinue   [ ]bort ");
@@ -92,7 +92,7 @@ bool PageBreak(DoorState& st) {
 
 }  // namespace
 
-void ShowScoreCard(DoorState& st, bool saveFirst) {
+void ShowScoreCard(Call& st, bool saveFirst) {
   DrawHeader(st);
   if (saveFirst) SavePlayer(st);
   // The ranking is made in one pass and the file closed at once, so it is

@@ -1,6 +1,6 @@
 #pragma once
 
-struct DoorState;
+struct Call;
 
 // The standings screen; saveFirst saves the caller's record first.
-void ShowScoreCard(DoorState& st, bool saveFirst);
+void ShowScoreCard(Call& st, bool saveFirst);

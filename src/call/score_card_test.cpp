@@ -13,11 +13,11 @@ class ScoreCard : public ::testing::Test {
  protected:
   void SetUp() override {
     call.ConnectCaller();
-    st.CallPhase = 2;
-    st.StartTime = 0;
-    st.Deadline = 200000;
-    st.TodayNumber = 12;
-    st.Champion = Champion();
+    st.time.CallOpened = true;
+    st.time.StartTime = 0;
+    st.time.Deadline = 200000;
+    st.session.TodayNumber = 12;
+    st.session.Champion = Champion();
   }
   // Players P1..Pn with scores n*10 .. 10, in record order.
   void Players(int n) {
@@ -32,16 +32,17 @@ class ScoreCard : public ::testing::Test {
     return count;
   }
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
   const std::string kPause = "*** [C]ontinue   [A]bort ***";
   const std::string kClosing = "Press any key to continue...";
 };
 
 TEST_F(ScoreCard, Header) {
-  st.Champion.BestName = "Nobody";
-  st.Champion.BestScore = 0;
-  st.Champion.ChampName = "  OLD CHAMP";
-  st.Champion.ChampScore = 1234567;
+  st.session.Champion.BestName = "Nobody";
+  st.session.Champion.BestScore = 0;
+  st.session.Champion.ChampName = "  OLD CHAMP";
+  st.session.Champion.ChampScore = 1234567;
   call.Remote("x", 1);
   ShowScoreCard(st, false);
   EXPECT_EQ(call.ScreenRow(1), std::string(28, ' ') + "- Tarvolin Score Card -");
@@ -105,8 +106,8 @@ TEST_F(ScoreCard, ElevenPlayersPauseAfterTheTenth) {
   for (const Case& c : {Case{"a", false}, Case{"A", false}, Case{"c", true}, Case{" ", true}}) {
     FakeCall fresh;
     fresh.ConnectCaller();
-    fresh.st.Deadline = 200000;
-    fresh.st.TodayNumber = 12;
+    fresh.st.time.Deadline = 200000;
+    fresh.st.session.TodayNumber = 12;
     std::vector<PlayerRecord> players;
     for (int i = 1; i <= 11; ++i) players.push_back(Player("P" + std::to_string(i), 200 - i));
     WritePlayers(fresh, players);
@@ -145,10 +146,10 @@ TEST_F(ScoreCard, LongListsPauseAfterEveryTenthRank) {
 
 TEST_F(ScoreCard, FromTheEndOfAGameTheCallersScoreIsSavedFirst) {
   WritePlayers(call, {Player("LEADER", 1000), Player("SAMPLE CALLER", 100)});
-  st.UserName = "SAMPLE CALLER";
-  st.GamesPerDay = 3;
+  settings.UserName = "SAMPLE CALLER";
+  settings.GamesPerDay = 3;
   LoadPlayer(st);
-  st.CurrentPlayer.MonthScore = 1500;
+  st.session.CurrentPlayer.MonthScore = 1500;
   call.Remote("x", 1);
   ShowScoreCard(st, true);
   EXPECT_EQ(call.ScreenRow(10).substr(0, 22), "  1.     SAMPLE CALLER");

@@ -19,13 +19,13 @@ namespace {
 
 using enum Colour;
 
-void BeginGame(DoorState& st) {
-  CallerRecord& player = st.CurrentPlayer;
+void BeginGame(Call& st) {
+  CallerRecord& player = st.session.CurrentPlayer;
   ++player.GamesPlayed;
-  --st.GamesLeftThisCall;
-  player.GamesLeft = static_cast<std::int16_t>(st.GamesLeftThisCall);
-  SetUpBoard(st.board);
-  st.TodayAccumulator = TodayAccumulatorFor(player.TodayScore);
+  --st.session.GamesLeftThisCall;
+  player.GamesLeft = static_cast<std::int16_t>(st.session.GamesLeftThisCall);
+  SetUpBoard(st.game.board);
+  st.game.TodayAccumulator = TodayAccumulatorFor(player.TodayScore);
   DrawGameScreen(st);
 }
 
@@ -55,7 +55,7 @@ std::int16_t TodayAccumulatorFor(std::int32_t score) {
   return static_cast<std::int16_t>(std::clamp<std::int32_t>(score, Limits::min(), Limits::max()));
 }
 
-void PlayGames(DoorState& st) {
+void PlayGames(Call& st) {
   do {
     BeginGame(st);
     PlayLoop(st);
@@ -63,21 +63,21 @@ void PlayGames(DoorState& st) {
   GameOver(st);
 }
 
-void ScoreCheck(DoorState& st) {
-  int previous = st.board.pegCount;
-  st.board.pegCount = CountPegs(st.board);
-  if (st.board.pegCount + 1 == previous) {
-    st.CurrentPlayer.MonthScore += kJumpPoints;
-    st.TodayAccumulator = TodayAccumulatorFor(st.TodayAccumulator + kJumpPoints);
+void ScoreCheck(Call& st) {
+  int previous = st.game.board.pegCount;
+  st.game.board.pegCount = CountPegs(st.game.board);
+  if (st.game.board.pegCount + 1 == previous) {
+    st.session.CurrentPlayer.MonthScore += kJumpPoints;
+    st.game.TodayAccumulator = TodayAccumulatorFor(st.game.TodayAccumulator + kJumpPoints);
   }
   DrawScores(st);
-  st.CurrentPlayer.TodayScore = st.TodayAccumulator;
+  st.session.CurrentPlayer.TodayScore = st.game.TodayAccumulator;
 }
 
-bool EndGame(DoorState& st) {
+bool EndGame(Call& st) {
   Screens& out = st.screens;
   SavePlayer(st);
-  if (st.GamesLeftThisCall <= 0) {
+  if (st.session.GamesLeftThisCall <= 0) {
     ClearKeyHelp(out);
     return false;
   }
@@ -97,9 +97,9 @@ bool EndGame(DoorState& st) {
   }
 }
 
-void GameOver(DoorState& st) {
+void GameOver(Call& st) {
   Screens& out = st.screens;
-  st.GameActive = false;
+  st.game.Active = false;
   ClearMessageArea(out);
   static constexpr ScreenText kPanel[] = {
       {18, 55, LightRed, Black, "*"},

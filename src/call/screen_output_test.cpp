@@ -14,11 +14,11 @@ class ScreenOutput : public ::testing::Test {
  protected:
   void SetUp() override {
     call.ConnectCaller();
-    call.st.CallPhase = 1;
+    call.st.time.CallOpened = false;
   }
   std::string Sent() { return call.line.sent; }
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
   Screens& out = st.screens;
 };
 

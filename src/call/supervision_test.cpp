@@ -12,16 +12,17 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // A connected caller past the opening, 45 minutes from 12:00:00.
 struct Supervised {
   FakeCall call;
-  DoorState& st = call.st;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
   explicit Supervised(int seconds = 45 * 60 - 5) {
     call.ConnectCaller();
-    st.CallPhase = 2;
-    st.UserName = "SAMPLE CALLER";
-    st.BaudText = "2400";
-    st.Config.LogSetting = "LOG";
-    st.StartTime = 43200;
-    st.SecondsLeft = seconds;
-    st.Deadline = 43200 + seconds;
+    st.time.CallOpened = true;
+    settings.UserName = "SAMPLE CALLER";
+    settings.BaudText = "2400";
+    settings.Config.LogSetting = "LOG";
+    st.time.StartTime = 43200;
+    st.time.SecondsLeft = seconds;
+    st.time.Deadline = 43200 + seconds;
     DrawStatusLines(st);
   }
 };
@@ -45,7 +46,7 @@ TEST(StatusLines, DrawnBlackOnWhiteOnRows24And25) {
   EXPECT_EQ(s.call.console.AreaBottom(), 23);
 
   Supervised longName;
-  longName.st.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  longName.settings.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXY";
   DrawStatusLines(longName.st);
   EXPECT_EQ(longName.call.ScreenRow(25).substr(2, 28), "User: [ABCDEFGHIJKLMNOPQRS ]");
 }
@@ -61,20 +62,20 @@ TEST(CheckTimeLimit, RedrawsOnlyWhenTheMinuteChanges) {
   EXPECT_NE(s.call.line.sent, "");  // forced: the caller's colours and cursor again
   s.call.clock.Advance(31);
   CheckTimeLimit(s.st, false);
-  EXPECT_EQ(s.st.MinutesLeft, 9);
+  EXPECT_EQ(s.st.time.MinutesLeft, 9);
   EXPECT_EQ(s.call.ScreenRow(24).substr(74), " 9");  // no stray digit
-  EXPECT_FALSE(s.st.WarningPending);
+  EXPECT_FALSE(s.st.time.WarningPending);
 }
 
 TEST(CheckTimeLimit, TimeFieldsAndWarningOnlyInAGame) {
   Supervised s(4 * 60 + 10);
-  s.st.GameActive = true;
+  s.st.game.Active = true;
   s.call.clock.Advance(125);  // 2:05 in the game, 2:05 left
   s.st.screens.fg = Colour::Yellow;
   s.st.screens.bg = Colour::Blue;
   CheckTimeLimit(s.st, false);
   EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;31m\x1b[40m\x1b[4;18H2 \x1b[1;31m\x1b[40m\x1b[5;18H2 "));
-  EXPECT_TRUE(s.st.WarningPending);
+  EXPECT_TRUE(s.st.time.WarningPending);
   EXPECT_EQ(s.st.screens.fg, Colour::Yellow);
   EXPECT_EQ(s.st.screens.bg, Colour::Blue);
   EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;33m\x1b[44m"));  // the caller's colours again
@@ -83,12 +84,12 @@ TEST(CheckTimeLimit, TimeFieldsAndWarningOnlyInAGame) {
 TEST(CheckTimeLimit, UsedUpTimeEndsTheCallOnlyInPhaseTwo) {
   Supervised s(30);
   s.call.clock.Advance(31);
-  s.st.CallPhase = 1;
+  s.st.time.CallOpened = false;
   CheckTimeLimit(s.st, false);
-  EXPECT_EQ(s.st.MinutesLeft, -1);
+  EXPECT_EQ(s.st.time.MinutesLeft, -1);
   EXPECT_FALSE(Has(s.call.line.sent, "Time Limit"));
-  s.st.CallPhase = 2;
-  EXPECT_EQ(RunCall(s.st, [](DoorState& st) { CheckTimeLimit(st, true); }), 0);
+  s.st.time.CallOpened = true;
+  EXPECT_EQ(RunCall(s.st, [](Call& st) { CheckTimeLimit(st, true); }), 0);
   EXPECT_TRUE(Has(s.call.line.sent, "\x1b[0;31m\x1b[40m\x1b[1;1HTime Limit has been Exceeded!"));
   EXPECT_TRUE(Has(s.call.ReadFile("TARVOLIN.LOG"), "Time Limit Exceeded"));
 }
@@ -97,18 +98,18 @@ TEST(CheckTimeLimit, PastMidnight) {
   {  // single node: the deadline lies past midnight and is kept
     Supervised s;
     s.call.clock.Set(23, 50, 0);
-    s.st.StartTime = 85800;
-    s.st.Deadline = 85800 + 1795;
+    s.st.time.StartTime = 85800;
+    s.st.time.Deadline = 85800 + 1795;
     s.call.clock.Advance(20 * 60);  // 00:10
     CheckTimeLimit(s.st, true);
-    EXPECT_EQ(s.st.SecondsLeft, 595);
+    EXPECT_EQ(s.st.time.SecondsLeft, 595);
   }
   {  // multi node: a call that got past 23:59:55 is over
     Supervised s;
-    s.st.MultiNode = true;
+    s.settings.MultiNode = true;
     s.call.clock.Set(23, 59, 50);
-    s.st.StartTime = 86390;
-    s.st.Deadline = 86395;
+    s.st.time.StartTime = 86390;
+    s.st.time.Deadline = 86395;
     s.call.clock.Advance(15);  // 00:00:05
     EXPECT_THROW(CheckTimeLimit(s.st, false), CallEnd);
   }
@@ -133,46 +134,46 @@ TEST(SysopTimeKeys, LimitsOfF1AndF2) {
   };
   for (const Case& c : cases) {
     Supervised s;
-    s.st.GameActive = true;
-    s.st.MultiNode = c.multiNode;
+    s.st.game.Active = true;
+    s.settings.MultiNode = c.multiNode;
     s.call.clock.Set(c.h, c.m, c.s);
     int now = c.h * 3600 + c.m * 60 + c.s;
-    s.st.StartTime = now;
-    s.st.Deadline = now + c.secondsLeft;
-    s.st.SecondsLeft = c.secondsLeft;
-    s.st.LastKeyTime = 0;
+    s.st.time.StartTime = now;
+    s.st.time.Deadline = now + c.secondsLeft;
+    s.st.time.SecondsLeft = c.secondsLeft;
+    s.st.time.LastKeyTime = 0;
     if (c.up) SysopTimeUp(s.st);
     else SysopTimeDown(s.st);
-    EXPECT_EQ(s.st.SecondsLeft, c.expected) << (c.up ? "F1 " : "F2 ") << c.secondsLeft;
-    EXPECT_EQ(s.st.LastKeyTime, c.expected == c.secondsLeft ? 0 : now);
+    EXPECT_EQ(s.st.time.SecondsLeft, c.expected) << (c.up ? "F1 " : "F2 ") << c.secondsLeft;
+    EXPECT_EQ(s.st.time.LastKeyTime, c.expected == c.secondsLeft ? 0 : now);
   }
 }
 
 TEST(TimeWarning, ShownInAGameWithThreeAlerts) {
   Supervised s;
-  s.st.GameActive = true;
-  s.st.MinutesLeft = 3;
-  s.st.WarningPending = true;
+  s.st.game.Active = true;
+  s.st.time.MinutesLeft = 3;
+  s.st.time.WarningPending = true;
   s.call.line.ClearSent();
   double before = s.call.clock.now;
   TimeWarning(s.st);
-  EXPECT_FALSE(s.st.WarningPending);
+  EXPECT_FALSE(s.st.time.WarningPending);
   EXPECT_TRUE(Has(s.call.line.sent, "\x1b[18;61HWarning !"));
   EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;37m\x1b[20;56H3\x1b[1;33m Minutes Remaining"));
   EXPECT_NEAR(s.call.clock.now - before, 3, 0.2);
 
   Supervised local;
   local.st.screens.caller = CallerLine::None;
-  local.st.GameActive = true;
-  local.st.MinutesLeft = 2;
+  local.st.game.Active = true;
+  local.st.time.MinutesLeft = 2;
   TimeWarning(local.st);
   EXPECT_EQ(local.call.console.BeepCount(), 3);
 
   Supervised menu;
-  menu.st.WarningPending = true;
+  menu.st.time.WarningPending = true;
   menu.call.line.ClearSent();
   TimeWarning(menu.st);
-  EXPECT_FALSE(menu.st.WarningPending);
+  EXPECT_FALSE(menu.st.time.WarningPending);
   EXPECT_EQ(menu.call.line.sent, "");
 }
 

@@ -4,14 +4,14 @@
 #include "call/door_state.h"
 #include "platform/clock.h"
 
-int DaysInMonth(DoorState& st) {
+int DaysInMonth(Call& st) {
   std::string date = st.io.clock.DateText();
   return DaysInMonthOf(std::stoi(date.substr(0, 2)), std::stoi(date.substr(6, 4)));
 }
 
-int TodayDay(DoorState& st) { return std::stoi(st.io.clock.DateText().substr(3, 2)); }
+int TodayDay(Call& st) { return std::stoi(st.io.clock.DateText().substr(3, 2)); }
 
-std::string OrdinalText(DoorState& st, int& day) {
+std::string OrdinalText(Call& st, int& day) {
   if (day == 0) day = TodayDay(st);
   if (day < 1 || day > 31) return "";
   const char* suffix = "th";

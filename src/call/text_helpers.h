@@ -3,15 +3,15 @@
 
 #include "base/calendar.h"
 
-struct DoorState;
+struct Call;
 
 // Days of the current month (28-31).
-int DaysInMonth(DoorState& st);
+int DaysInMonth(Call& st);
 // The day number with its English suffix ("1st"); a day of 0 is first
 // replaced by today's day (also in the caller's variable); a day outside
 // 1-31 gives "".
-std::string OrdinalText(DoorState& st, int& day);
+std::string OrdinalText(Call& st, int& day);
 // The number text with "," between groups of three digits from the right.
 std::string GroupThousands(const std::string& digits);
 // The day number (1-31) of today's date.
-int TodayDay(DoorState& st);
+int TodayDay(Call& st);
