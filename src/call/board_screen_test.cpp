@@ -91,7 +91,7 @@ TEST(GameScreen, CallerSeesTheSameScreenAsTheSysop) {
   DrawGameScreen(st);
   MoveCursor(st, "4");
 
-  ExpectSameScreen(RenderStream(call.line.sent), call.console.Grid());
+  ExpectSameScreen(RenderStream(call.Sent()), call.console.Grid());
   EXPECT_EQ(st.session.CurrentPlayer.MonthScore, 25);
 }
 

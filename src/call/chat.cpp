@@ -122,8 +122,8 @@ void SplitScreenChat(Call& st) {
   ChatHalf caller{3, 11, 1, 11, 3, 2};
   ChatHalf sysop{13, 21, 2, 14, 13, 2};
   for (;;) {
-    CheckTimeLimit(st, false);
     CheckCarrier(st);
+    CheckTimeLimit(st, false);
     const std::string sysopKey = WaitForKey(st);
     const std::string callerKey = CallerConnected(st.screens) ? ReadRemoteKey(st.io.serial) : "";
     if (sysopKey == "\x1b") {

@@ -33,7 +33,7 @@ class Chat : public ::testing::Test {
     call.Local(kEsc);
     SplitScreenChat(st);
   }
-  bool Sent(const std::string& bytes) { return call.line.sent.find(bytes) != std::string::npos; }
+  bool Sent(const std::string& bytes) { return call.Sent().find(bytes) != std::string::npos; }
   char At(int row, int col) { return static_cast<char>(call.console.Grid().At(row, col).ch); }
   int AttrAt(int row, int col) { return call.console.Grid().At(row, col).attr; }
 
@@ -196,7 +196,7 @@ TEST_F(Chat, LocalPlayReadsOnlyTheKeyboard) {
   RunChat();
   EXPECT_EQ(call.ScreenRow(13), " z");
   EXPECT_EQ(call.ScreenRow(3), "");
-  EXPECT_EQ(call.line.sent, "");
+  EXPECT_EQ(call.Sent(), "");
 }
 
 }  // namespace

@@ -49,12 +49,19 @@ class DisplayFiles : public ::testing::Test {
     st.time.StartTime = static_cast<int>(call.clock.now);
     st.time.Deadline = st.time.StartTime + 45 * 60;
   }
-  // The texts of the SendText calls after the screen was cleared.
+  // What the caller has been sent, with what this door has drawn but not yet
+  // written.
+  const std::string& Sent() {
+    Flush(st.screens);
+    return call.Sent();
+  }
+  // The writes to the caller's line after the one that cleared the screen.
   std::vector<std::string> PiecesSent() {
+    Flush(st.screens);
     const auto& sends = call.line.sends;
-    EXPECT_GE(sends.size(), 2u);
-    EXPECT_EQ(sends[0] + sends[1], kClearSent);
-    return {sends.begin() + 2, sends.end()};
+    EXPECT_GE(sends.size(), 1u);
+    EXPECT_EQ(sends[0], kClearSent);
+    return {sends.begin() + 1, sends.end()};
   }
   FakeCall call;
   PhotographingIdler photographer{call};
@@ -96,7 +103,7 @@ TEST_F(DisplayFiles, PictureGoesToTheCallerInTwentyThreeEqualPiecesAndTheRest) {
       {"over 32,767 bytes", big, Cut(big.substr(0, 32767), 1424, 23, true)},
   };
   for (const Case& c : cases) {
-    call.line.ClearSent();
+    call.ClearSent();
     call.WriteFile("TARVOLIN.ANS", c.file);
     ShowDisplayFile(st);
     EXPECT_EQ(PiecesSent(), c.pieces) << c.name;
@@ -120,7 +127,7 @@ TEST_F(DisplayFiles, LocalConsoleDrawsThePictureThenWipesIt) {
     EXPECT_GE(fresh.clock.now - start, 4.9) << "the five-second pause";
     EXPECT_EQ(fresh.ScreenRow(3), "") << "wiped afterwards";
     if (local) {
-      EXPECT_EQ(fresh.line.sent, "") << "nothing goes out in local mode";
+      EXPECT_EQ(fresh.Sent(), "") << "nothing goes out in local mode";
     }
   }
 }
@@ -138,7 +145,7 @@ TEST_F(DisplayFiles, SFromEitherSideStopsThePictureAtOnce) {
       {"sysop's S after two other keys", {"x", "y", "S"}, "", 3},
   };
   for (const Case& c : cases) {
-    call.line.ClearSent();
+    call.ClearSent();
     call.WriteFile("TARVOLIN.ANS", picture + kSub);
     for (const std::string& key : c.sysopKeys) call.keys.keys.push_back(key);
     for (char b : c.callerBytes) call.line.incoming.push_back(static_cast<std::uint8_t>(b));
@@ -152,7 +159,7 @@ TEST_F(DisplayFiles, SFromEitherSideStopsThePictureAtOnce) {
 TEST_F(DisplayFiles, MissingPictureOnlyClearsTheScreens) {
   const double start = call.clock.now;
   ShowDisplayFile(st);
-  EXPECT_EQ(call.line.sent, kClearSent);
+  EXPECT_EQ(Sent(), kClearSent);
   EXPECT_EQ(call.clock.now, start);
 }
 
@@ -194,7 +201,7 @@ TEST_F(DisplayFiles, PromptColoursOnTheCallersTerminal) {
   call.Remote("x");
   ShowInstructions(st);
   const std::string red = E + "[1;31m", white = E + "[1;37m";
-  const std::string& sent = call.line.sent;
+  const std::string& sent = Sent();
   EXPECT_NE(sent.find(red + E + "[23;26H*** " + white + "[ ]ontinue   [ ]bort " + red + "***"),
             std::string::npos);
   EXPECT_NE(sent.find(red + E + "[23;31HC" + red + E + "[23;44HA"), std::string::npos);
@@ -209,8 +216,8 @@ TEST_F(DisplayFiles, AAtThePagePromptEndsTheInstructionsAtOnce) {
   st.game.Active = true;
   call.Remote("a");
   ShowInstructions(st);
-  EXPECT_EQ(call.line.sent.find("Line 16"), std::string::npos);
-  EXPECT_EQ(call.line.sent.find("Any Key"), std::string::npos);
+  EXPECT_EQ(Sent().find("Line 16"), std::string::npos);
+  EXPECT_EQ(Sent().find("Any Key"), std::string::npos);
   EXPECT_EQ(photographer.shots.size(), 1u) << "one wait, at the page prompt";
   EXPECT_FALSE(st.game.Active);
 }
@@ -259,7 +266,7 @@ class DemoFiles : public ::testing::Test {
   }
   int Count(const std::string& part) {
     int n = 0;
-    const std::string& sent = call.line.sent;
+    const std::string& sent = call.Sent();
     for (auto at = sent.find(part); at != std::string::npos; at = sent.find(part, at + 1)) ++n;
     return n;
   }
@@ -296,7 +303,7 @@ TEST_F(DemoFiles, PictureAndInstructionsInACallFromTheMenu) {
   CallerKeys("3", {"c", "c", "c", "x", "4", "Y"});
   EXPECT_EQ(call.Run("TARVOLIN.CFG"), 0);
   // The picture goes out whole, but for its first clear and its last byte.
-  EXPECT_NE(call.line.sent.find(picture.substr(4, picture.size() - 5)), std::string::npos);
+  EXPECT_NE(call.Sent().find(picture.substr(4, picture.size() - 5)), std::string::npos);
   EXPECT_EQ(Count("[ ]ontinue   [ ]bort "), 3);
   EXPECT_EQ(Count("Any Key For Main Menu"), 1);
   EXPECT_EQ(Count("Good jumping!"), 1);
@@ -315,8 +322,8 @@ TEST_F(DemoFiles, HelpAndChatDuringAGameReturnToARedrawnGame) {
   EXPECT_EQ(Count("Split Screen Chat Now Activated"), 1);
   const std::string gameTitle = E + "[2;31HT A R V O L I N ";
   EXPECT_EQ(Count(gameTitle), 3) << "the game screen, again after H and after the chat";
-  EXPECT_LT(call.line.sent.find("Split Screen Chat"), call.line.sent.rfind(gameTitle));
-  EXPECT_NE(call.line.sent.find(E + "[3;2Hi"), std::string::npos)
+  EXPECT_LT(call.Sent().find("Split Screen Chat"), call.Sent().rfind(gameTitle));
+  EXPECT_NE(call.Sent().find(E + "[3;2Hi"), std::string::npos)
       << "a two-byte burst from the caller shows as its last byte";
   EXPECT_NE(call.ReadFile("TARVOLIN.LOG").find("Normal Exit"), std::string::npos);
 }

@@ -110,8 +110,10 @@ int RunDoor(Call& st, CallSettings& settings) {
 
 void MainMenu(Call& st) {
   st.game.Active = false;
-  if (!st.session.MayPlay) RefuseCaller(st);
   for (;;) {
+    // Nothing more is drawn for a caller who left during the pause before.
+    CheckCarrier(st);
+    if (!st.session.MayPlay) RefuseCaller(st);
     DrawMenu(st.screens);
     for (;;) {
       std::string key = UpperCase(GetKey(st, KeyClass::LettersDigitsBlank));

@@ -66,7 +66,7 @@ TEST_F(WholeCall, BatchCallToTheMenuAndOutThroughFourY) {
   Keys({"x", "4", "Y"});
   EXPECT_EQ(RunCall(), 0);
   EXPECT_EQ(Log(), Entry(in, "12:00 Quit Before Playing"));
-  const std::string& sent = call.line.sent;
+  const std::string& sent = call.Sent();
   EXPECT_TRUE(Has(sent, "Press \x1b[1;33many key \x1b[1;37mto continue..."));
   EXPECT_EQ(Count(sent, kMenuItem), 1);
   EXPECT_TRUE(Has(sent, "\x1b[13;26HChoose [ ]es or [ ]o \x1b[1;31m\x1b[13;34HY\x1b[13;43HN"));
@@ -81,7 +81,7 @@ TEST_F(WholeCall, LocalCallSendsNothing) {
   for (const char* key : {"x", "4", "Y"}) call.Local(key, 1);
   EXPECT_EQ(RunCall("tarvolin.cfg local"), 0);
   EXPECT_EQ(Log(), Entry("IN: SAM SYSOP 12:00 12-12-2026 Local Color", "12:00 Quit Before Playing"));
-  EXPECT_EQ(call.line.sent, "");
+  EXPECT_EQ(call.Sent(), "");
   EXPECT_FALSE(call.line.closed);
   EXPECT_EQ(call.ScreenRow(24).substr(0, 13), "  Baud: Local");
 }
@@ -90,8 +90,8 @@ TEST_F(WholeCall, MenuKeysInEitherCaseAndOthersIgnored) {
   // "z" and the cursor key do nothing; "4" "n" and "m" redraw the menu.
   Keys({"x", "z", "\x1b[A", "4", "n", "m", "k", "4", "y"});
   EXPECT_EQ(RunCall(), 0);
-  EXPECT_EQ(Count(call.line.sent, kMenuItem), 3);
-  EXPECT_EQ(Count(call.line.sent, "Do you really want to"), 2);
+  EXPECT_EQ(Count(call.Sent(), kMenuItem), 3);
+  EXPECT_EQ(Count(call.Sent(), "Do you really want to"), 2);
   EXPECT_EQ(Log(), Entry(in, "12:00 Quit Before Playing"));
 }
 
@@ -100,13 +100,13 @@ TEST_F(WholeCall, MonthlyRecordStaysUpToSixtySeconds) {
   EXPECT_EQ(RunCall(), 0);
   // No key after "M": the record shows for 60 s, then the menu's own wait
   // runs into the 5-minute inactivity limit.
-  EXPECT_EQ(Count(call.line.sent, kMenuItem), 2);
+  EXPECT_EQ(Count(call.Sent(), kMenuItem), 2);
   EXPECT_EQ(Log(), Entry(in, "12:06 No-Input Time-Out"));
 }
 
 TEST_F(WholeCall, InactivityDuringTheOpeningLogsWithoutARecord) {
   EXPECT_EQ(RunCall(), 0);
-  EXPECT_TRUE(Has(call.line.sent, "No input in \x1b[0;31m5\x1b[1;37m minutes! "));
+  EXPECT_TRUE(Has(call.Sent(), "No input in \x1b[0;31m5\x1b[1;37m minutes! "));
   // The waiting door looks at the clock once a second: the 300 seconds are
   // seen to be over at 12:05:00.
   EXPECT_EQ(Log(), Entry(in, "12:05 No-Input Time-Out"));
@@ -121,7 +121,7 @@ TEST_F(WholeCall, CarrierDropAtTheMenu) {
   EXPECT_EQ(call.ScreenRow(23), "Carrier Dropped !!!");
   EXPECT_EQ(call.ScreenRow(1), "Updating Records & Bulletins.....");
   EXPECT_EQ(call.ScreenRow(24), "");  // the status lines went with the clear
-  EXPECT_FALSE(Has(call.line.sent, "Updating"));
+  EXPECT_FALSE(Has(call.Sent(), "Updating"));
   EXPECT_TRUE(RecordSaved());
 }
 
@@ -144,8 +144,8 @@ TEST_F(WholeCall, TimeLimitEndsTheCallOnlyAfterTheOpening) {
     r.Drop(c.minutes, "GR");
     r.call.Remote("x", c.firstKey);
     EXPECT_EQ(r.RunCall(), 0);
-    EXPECT_EQ(Count(r.call.line.sent, kMenuItem), 1) << c.minutes;
-    EXPECT_TRUE(Has(r.call.line.sent, "\x1b[0;31m\x1b[40m\x1b[1;1HTime Limit has been Exceeded!"));
+    EXPECT_EQ(Count(r.call.Sent(), kMenuItem), 1) << c.minutes;
+    EXPECT_TRUE(Has(r.call.Sent(), "\x1b[0;31m\x1b[40m\x1b[1;1HTime Limit has been Exceeded!"));
     EXPECT_EQ(r.Log(), Entry(in, c.out));
   }
 }
@@ -155,8 +155,8 @@ TEST_F(WholeCall, SysopSendsTheCallerBack) {
   call.Local(kF10, 1);
   EXPECT_EQ(RunCall(), 0);
   EXPECT_EQ(Log(), Entry(in, "12:00 Forced Off By Sysop"));
-  EXPECT_TRUE(Has(call.line.sent, "\x1b[2J\x1b[1;31m\x1b[40mSysop forcing you back to BBS....."));
-  EXPECT_FALSE(Has(call.line.sent, "Closing the"));
+  EXPECT_TRUE(Has(call.Sent(), "\x1b[2J\x1b[1;31m\x1b[40mSysop forcing you back to BBS....."));
+  EXPECT_FALSE(Has(call.Sent(), "Closing the"));
   EXPECT_TRUE(call.line.closed);
 }
 
@@ -164,9 +164,9 @@ TEST_F(WholeCall, CallerWithoutAnsiChoosesOrLeaves) {
   Drop("45", "NG");
   Keys({"x", "A"});
   EXPECT_EQ(RunCall(), 0);
-  EXPECT_TRUE(Has(call.line.sent, "\r\n(C) for Color And Graphics\r\n(M) For Mono And Graphics\r\n"
+  EXPECT_TRUE(Has(call.Sent(), "\r\n(C) for Color And Graphics\r\n(M) For Mono And Graphics\r\n"
                                   "(A) Abort Game - No ANSI Graphics\r\n\r\nSelect to match your monitor & system: "));
-  EXPECT_FALSE(Has(call.line.sent, "any key"));
+  EXPECT_FALSE(Has(call.Sent(), "any key"));
   EXPECT_EQ(Log(), Entry("IN: SAMPLE CALLER 12:00 12-12-2026 2400 Mono", "12:00 None ANSI - Aborted Game"));
   EXPECT_FALSE(RecordSaved());
 }
@@ -176,7 +176,7 @@ TEST_F(WholeCall, MonochromeChoiceKeepsMonoInTheLog) {
   Keys({"M", "4", "Y"});
   EXPECT_EQ(RunCall(), 0);
   // Yellow menu text reaches a monochrome terminal as bright white.
-  EXPECT_TRUE(Has(call.line.sent, "\x1b[1;37m\x1b[10;28H[1] Play Tarvolin"));
+  EXPECT_TRUE(Has(call.Sent(), "\x1b[1;37m\x1b[10;28H[1] Play Tarvolin"));
   EXPECT_EQ(Log(), Entry("IN: SAMPLE CALLER 12:00 12-12-2026 2400 Mono", "12:00 Quit Before Playing"));
 }
 
@@ -188,7 +188,7 @@ TEST_F(WholeCall, TimeCutForMidnightInMultiNodeOperation) {
     r.call.clock.Set(23, 30, 0);
     r.Keys({"x", answer, "4", "Y"});  // "x" is ignored by the question
     EXPECT_EQ(r.RunCall(), 0);
-    const std::string& sent = r.call.line.sent;
+    const std::string& sent = r.call.Sent();
     EXPECT_TRUE(Has(sent, "Multi-Node Operation"));
     EXPECT_TRUE(Has(sent, "\r\nYour time has been adjusted to 30 minutes for Maintenance at midnight.\r\n"
                           "\r\nDo you wish to proceed [Y]es / [N]o ?"));
@@ -240,7 +240,7 @@ TEST_F(WholeCall, SysopAddsAMinuteDuringAGame) {
   call.Local(kF1, 1);
   Keys({"D", "Q", "N"});
   EXPECT_EQ(RunCall(), 0);
-  const std::string& sent = call.line.sent;
+  const std::string& sent = call.Sent();
   std::size_t before = sent.find("\x1b[5;18H44");
   ASSERT_NE(before, std::string::npos);
   EXPECT_NE(sent.find("\x1b[5;18H45", before), std::string::npos);
@@ -275,7 +275,7 @@ TEST(MainMenu, RefusalScreenForACallerWithoutGamesToday) {
   st.session.MayPlay = false;
   st.session.CurrentPlayer.RecordNumber = 1;
   EXPECT_EQ(RunCall(st, MainMenu), 0);
-  const std::string& sent = call.line.sent;
+  const std::string& sent = call.Sent();
   EXPECT_TRUE(Has(sent, "\x1b[1;35m\x1b[5;36HTarvolin"));
   EXPECT_TRUE(Has(sent, "\x1b[1;37m\x1b[40m\x1b[11;20HThis game may only be played once a day."));
   EXPECT_TRUE(Has(sent, "\x1b[1;31m\x1b[14;29HExiting\x1b[1;33m Tarvolin..."));

@@ -222,6 +222,7 @@ void ReportOnce(Call& st, const DoorError& failure) {
 }
 
 void CloseLine(Call& st) {
+  Flush(st.screens);
   if (st.screens.caller == CallerLine::None) return;
   st.io.serial.Close();
   st.screens.caller = CallerLine::None;

@@ -101,7 +101,7 @@ TEST_P(StartupMessage, ShownLocallyAndToTheBbsThenEnds) {
   }
   EXPECT_EQ(call.ScreenRow(static_cast<int>(c.lines.size()) + 1), "");
   EXPECT_EQ(stderrText, expectedStderr);
-  EXPECT_EQ(call.line.sent, "");
+  EXPECT_EQ(call.Sent(), "");
   EXPECT_FALSE(call.line.isOpen);
   EXPECT_EQ(call.ReadFile("TARVOLIN.LOG"), "");
   EXPECT_EQ(call.ReadFile("TARVOLIN.ERR"), "");
@@ -166,7 +166,7 @@ TEST(FatalError, ReportsOnBothScreensAndInTheErrorFile) {
   EXPECT_EQ(c.call.ScreenRow(22), "Please notify SYSOP of program failure in Tarvolin");
   const std::string white = "\x1b[1;37m\x1b[40m";
   std::string tail = white + "File not found\r\n" + white + "Please notify SYSOP of program failure in Tarvolin\r\n";
-  EXPECT_EQ(c.call.line.sent.substr(c.call.line.sent.size() - tail.size()), tail);
+  EXPECT_EQ(c.call.Sent().substr(c.call.Sent().size() - tail.size()), tail);
   EXPECT_EQ(stderrText, "Tarvolin ERROR 53: File not found (TARVOLIN.HPS: gone)\n"
                         "Please notify SYSOP of program failure in Tarvolin\n");
   EXPECT_TRUE(c.call.line.closed);
@@ -273,7 +273,7 @@ TEST(CallEnding, ScreensByReason) {
     Text(c.st.screens, 1, 1, Colour::Grey, Colour::Black, kEarlier);
     Text(c.st.screens, 23, 1, Colour::Grey, Colour::Black, "kept row");
     if (k.reason == kExitCarrierDropped) c.st.screens.caller = CallerLine::Gone;
-    c.call.line.ClearSent();
+    c.call.ClearSent();
     EXPECT_EQ(RunCall(c.st, [&k](Call&) { throw CallEnd{k.reason}; }), 0);
     EXPECT_EQ(c.call.ScreenRow(1), k.row1) << k.reason;
     EXPECT_EQ(c.call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
@@ -311,7 +311,7 @@ TEST(FailureWhileEnding, RefusedSaveIsReportedOnceAndEndsTheCall) {
   EndingCall c;
   c.Refuse("TARVOLIN.DAT");
   std::string told = c.EndFor(kExitQuitBeforePlaying);
-  EXPECT_EQ(Count(c.call.line.sent, kNotice), 1);
+  EXPECT_EQ(Count(c.call.Sent(), kNotice), 1);
   EXPECT_EQ(Count(told, kNotice), 1);
   EXPECT_EQ(c.call.ScreenRow(21), "Bad file name specified");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 64 on 12-12-2026 at 12:00:00\r\n");
@@ -328,7 +328,7 @@ TEST(FailureWhileEnding, RefusedLogIsReportedOnceAfterTheUpdate) {
     c.Refuse("TARVOLIN.LOG");
     std::string told = c.EndFor(reason);
     EXPECT_EQ(Count(told, kNotice), 1) << reason;
-    EXPECT_EQ(Count(c.call.line.sent, kNotice), reason == kExitCarrierDropped ? 0 : 1) << reason;
+    EXPECT_EQ(Count(c.call.Sent(), kNotice), reason == kExitCarrierDropped ? 0 : 1) << reason;
     EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 64 on 12-12-2026 at 12:00:00\r\n") << reason;
     // F10 ends without the update; the others saved first.
     EXPECT_EQ(std::filesystem::exists(c.call.dir + "/BULLETIN.TXT"), reason != kExitForcedBySysop) << reason;
@@ -353,7 +353,7 @@ TEST(FailureWhileEnding, AFailedReportIsNotReportedAgain) {
     EXPECT_EQ(RunCall(c.st, k.part), 0) << k.what;
     std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(Count(told, kNotice), 1) << k.what;
-    EXPECT_EQ(Count(c.call.line.sent, kNotice), 1) << k.what;
+    EXPECT_EQ(Count(c.call.Sent(), kNotice), 1) << k.what;
     EXPECT_EQ(c.call.ScreenRow(22), kNotice) << k.what;
     EXPECT_TRUE(c.call.line.closed) << k.what;
   }
@@ -378,7 +378,7 @@ TEST(CallEnding, AHangUpWhileEndingStartsNoSecondEnd) {
   std::string log = c.call.ReadFile("TARVOLIN.LOG");
   EXPECT_EQ(Count(log, "OUT: "), 1);
   EXPECT_NE(log.find("OUT: 12:00 Quit Before Playing\r\n"), std::string::npos) << log;
-  EXPECT_NE(c.call.line.sent.find("Please Wait..."), std::string::npos);
+  EXPECT_NE(c.call.Sent().find("Please Wait..."), std::string::npos);
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "");
   EXPECT_TRUE(c.call.line.closed);
 }

@@ -52,6 +52,16 @@ std::string FakeCall::ReadFile(const std::string& name) const {
   return text.str();
 }
 
+const std::string& FakeCall::Sent() {
+  Flush(st.screens);
+  return line.sent;
+}
+
+void FakeCall::ClearSent() {
+  Flush(st.screens);
+  line.ClearSent();
+}
+
 std::string FakeCall::ScreenRow(int row) const {
   std::string text = console.Grid().RowText(row);
   while (!text.empty() && text.back() == ' ') text.pop_back();

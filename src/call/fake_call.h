@@ -35,6 +35,11 @@ class FakeCall {
   void WriteFile(const std::string& name, const std::string& content);
   // Reads a file of the temporary directory ("" when missing).
   std::string ReadFile(const std::string& name) const;
+  // Every byte the caller has been sent, with what is drawn but not yet
+  // written (the screens are flushed first).
+  const std::string& Sent();
+  // Forgets what the caller has been sent so far (flushing first).
+  void ClearSent();
   // Row `row` of the local console as text, trailing blanks removed.
   std::string ScreenRow(int row) const;
   // Runs the whole door (RunDoor) and returns its exit code.

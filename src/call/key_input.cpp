@@ -97,10 +97,11 @@ int SecondsSince(const Call& st, int since) {
   throw CallEnd{kExitInactivity};
 }
 
-// One round of the call's supervision while waiting for a key.
+// One round of the call's supervision while waiting for a key. A caller
+// who has gone is noticed first, whatever else is due.
 void Supervise(Call& st) {
-  if (SecondsSince(st, st.time.LastKeyTime) >= kInactivityLimit) InactivityTimeOut(st);
   CheckCarrier(st);
+  if (SecondsSince(st, st.time.LastKeyTime) >= kInactivityLimit) InactivityTimeOut(st);
   CheckTimeLimit(st, false);
   if (st.time.WarningPending) {
     Colour fg = st.screens.fg, bg = st.screens.bg;
@@ -168,6 +169,7 @@ int NowSeconds(const Call& st) {
 }
 
 void IdleBriefly(Call& st, double maxSeconds) {
+  Flush(st.screens);
   st.io.console.Present();
   st.io.idler.Idle(maxSeconds);
 }

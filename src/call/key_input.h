@@ -28,6 +28,6 @@ void Wait(Call& st, double seconds);
 std::string ReadRemoteKey(SerialLine& line);
 // Current clock time rounded to whole seconds.
 int NowSeconds(const Call& st);
-// Waits a short while for input without using the processor (shows the
-// local console first).
+// Waits a short while for input without using the processor (what was
+// drawn goes out to the caller and shows on the local console first).
 void IdleBriefly(Call& st, double maxSeconds);

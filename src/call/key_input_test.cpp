@@ -115,7 +115,7 @@ TEST_F(KeyInput, InactivityEndsTheCallAfterFiveMinutesEvenAcrossMidnight) {
   EXPECT_EQ(ReasonOf([&] { GetKey(st, KeyClass::Any); }), kExitInactivity);
   EXPECT_EQ(call.clock.date, "12-13-2026");
   EXPECT_NEAR(call.clock.now, 180, 1);
-  EXPECT_NE(call.line.sent.find("No input in \x1b[0;31m5\x1b[1;37m minutes! "), std::string::npos);
+  EXPECT_NE(call.Sent().find("No input in \x1b[0;31m5\x1b[1;37m minutes! "), std::string::npos);
 }
 
 TEST_F(KeyInput, PauseRunsItsTimeOrEndsWithAKey) {

@@ -74,11 +74,11 @@ TEST(MonthlyRecord, ColourFrameGoesToBothScreens) {
   const std::string esc = "\x1b";
   std::string title = esc + "[7;5H" + esc + "[6C" + esc + "[0;1;31m* " + esc + "[37mYour Monthly Playing Record " +
                       esc + "[31m*" + esc + "[0;35m\r\n";
-  EXPECT_NE(call.line.sent.find(title), std::string::npos);
+  EXPECT_NE(call.Sent().find(title), std::string::npos);
   std::string bottom = esc + "[22;5H\xC8" + std::string(41, '\xCD') + "\xBC" + esc + "[0m\r\n";
-  EXPECT_NE(call.line.sent.find(bottom), std::string::npos);
+  EXPECT_NE(call.Sent().find(bottom), std::string::npos);
   std::string week = esc + "[9;5H\xBA " + esc + "[1;37m1   " + esc + "[0;35m\xB3 " + esc + "[1;37m2   ";
-  EXPECT_NE(call.line.sent.find(week), std::string::npos);
+  EXPECT_NE(call.Sent().find(week), std::string::npos);
 
   EXPECT_EQ(call.ScreenRow(7), std::string(10, ' ') + "* Your Monthly Playing Record *");
   EXPECT_EQ(call.ScreenRow(8), "    \xC9\xCD\xCD\xCD\xCD\xCD\xD1" + std::string(4, '\xCD') + "\xCD\xD1" +
@@ -102,8 +102,8 @@ TEST(MonthlyRecord, MonochromeFrame) {
   call.st.session.CurrentPlayer.PlayRecord = Played({3});
   ShowMonthlyRecord(call.st);
   const std::string esc = "\x1b";
-  EXPECT_NE(call.line.sent.find(esc + "[3;34H      * Your Monthly Playing Record *\r\n"), std::string::npos);
-  EXPECT_NE(call.line.sent.find(esc + "[13;34H\xBA" "29   \xB3" "30   \xB3" "31   \xB3     \xB3     \xB3     \xB3     \xBA\r\n"),
+  EXPECT_NE(call.Sent().find(esc + "[3;34H      * Your Monthly Playing Record *\r\n"), std::string::npos);
+  EXPECT_NE(call.Sent().find(esc + "[13;34H\xBA" "29   \xB3" "30   \xB3" "31   \xB3     \xB3     \xB3     \xB3     \xBA\r\n"),
             std::string::npos);
   EXPECT_EQ(call.ScreenRow(5).substr(33), "\xBA 1 O \xB3 2 O \xB3 3 X \xB3 4 O \xB3 5 O \xB3 6 O \xB3 7 O \xBA");
   EXPECT_EQ(call.ScreenRow(15).substr(33), "\xBA         O = Days To Make-Up             \xBA");
@@ -116,7 +116,7 @@ TEST(MonthlyRecord, LocalModeDrawsWithoutSending) {
   call.st.session.TodayNumber = 12;
   call.st.session.CurrentPlayer.PlayRecord = Played({12});
   ShowMonthlyRecord(call.st);
-  EXPECT_EQ(call.line.sent, "");
+  EXPECT_EQ(call.Sent(), "");
   EXPECT_EQ(ReadMarks(call, true).marks, std::string(11, 'O') + "X" + std::string(19, 'U'));
   EXPECT_EQ(call.ScreenRow(22).substr(4, 1), "\xC8");
 }

@@ -33,7 +33,7 @@ TEST(ShowBanner, Layout) {
                                                   "Single Node Operation", "", "", hyphens, "`Have fun!'", hyphens,
                                                   ""}));
   EXPECT_EQ(b.st.StartupStep, 0);
-  const std::string& sent = b.call.line.sent;
+  const std::string& sent = b.call.Sent();
   EXPECT_NE(sent.find("\x1b[1;37m\x1b[40m\x1b[1;1HTarvolin Door Game, \x1b[1;31m1.6\x1b[1;37m by \x1b[1;33mthe "
                       "Tarvolin project\x1b[1;1H\r\n\x1b[0;37m"),
             std::string::npos);
@@ -52,7 +52,7 @@ TEST(ShowBanner, MultitaskerLineOnTheLocalConsoleOnly) {
   ShowBanner(call.st);
   EXPECT_EQ(call.ScreenRow(5), "DESQview 2.42 Detected");
   EXPECT_EQ(call.ScreenRow(6), "Single Node Operation");
-  EXPECT_EQ(call.line.sent.find("DESQview"), std::string::npos);
+  EXPECT_EQ(call.Sent().find("DESQview"), std::string::npos);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void PlayKeys(FakeCall& call, std::string_view keys) {
 }
 
 // The screen the caller had just before the sysop's F10 cleared it.
-ScreenGrid ScreenBeforeF10(const FakeCall& call) { return RenderStream(StreamBeforeLastClear(call.line.sent)); }
+ScreenGrid ScreenBeforeF10(FakeCall& call) { return RenderStream(StreamBeforeLastClear(call.Sent())); }
 
 std::string KeysOfWholeGame() {
   std::string keys;

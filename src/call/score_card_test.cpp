@@ -25,9 +25,9 @@ class ScoreCard : public ::testing::Test {
     for (int i = 1; i <= n; ++i) players.push_back(Player("P" + std::to_string(i), (n - i + 1) * 10));
     WritePlayers(call, players);
   }
-  int Count(const std::string& text) const {
+  int Count(const std::string& text) {
     int count = 0;
-    for (std::size_t at = call.line.sent.find(text); at != std::string::npos; at = call.line.sent.find(text, at + 1))
+    for (std::size_t at = call.Sent().find(text); at != std::string::npos; at = call.Sent().find(text, at + 1))
       ++count;
     return count;
   }
@@ -114,7 +114,7 @@ TEST_F(ScoreCard, ElevenPlayersPauseAfterTheTenth) {
     fresh.Remote(c.key, 1);
     fresh.Remote("x", 1);
     ShowScoreCard(fresh.st, false);
-    bool closed = fresh.line.sent.find(kClosing) != std::string::npos;
+    bool closed = fresh.Sent().find(kClosing) != std::string::npos;
     EXPECT_EQ(closed, c.goesOn) << c.key;
     EXPECT_EQ(fresh.idler.script.size(), c.goesOn ? 0u : 1u) << c.key;
     if (c.goesOn) {

@@ -14,6 +14,7 @@
 #include "call/player_file.h"
 #include "call/score_card.h"
 #include "call/screen_output.h"
+#include "call/supervision.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void BeginGame(Call& st) {
   player.GamesLeft = static_cast<std::int16_t>(st.session.GamesLeftThisCall);
   SetUpBoard(st.game.board);
   st.game.TodayAccumulator = TodayAccumulatorFor(player.TodayScore);
+  // No game screen for a caller who left while the menu box parted.
+  CheckCarrier(st);
   DrawGameScreen(st);
 }
 

@@ -63,7 +63,7 @@ TEST_F(GameCall, ThreeGamesADayThenStraightToGameOver) {
   Keys("n");
   Run();
 
-  const std::string& sent = call.line.sent;
+  const std::string& sent = call.Sent();
   std::size_t first = sent.find(GamesLeftShown(2));
   std::size_t second = sent.find(GamesLeftShown(1));
   std::size_t third = sent.find(GamesLeftShown(0));
@@ -98,7 +98,7 @@ TEST_F(GameCall, QuitRaisesTheBestAndShowsTheScoreCard) {
   Keys("x");   // leaves the score card
   Run();
 
-  const std::string& sent = call.line.sent;
+  const std::string& sent = call.Sent();
   std::size_t gameOver = sent.find(" G A M E  O V E R ");
   ASSERT_NE(gameOver, std::string::npos);
   EXPECT_TRUE(Has(sent.substr(gameOver), "Press any key to continue..."));
@@ -126,7 +126,7 @@ TEST_F(GameCall, GameEndedAtOnceCountsAsPlayed) {
   EXPECT_EQ(player.GamesLeft, 2);
   const std::string yellow = "\x1b[1;33m", lightRed = "\x1b[1;31m";
   const std::string blanks(22, ' ');
-  EXPECT_TRUE(Has(call.line.sent, yellow + "\x1b[18;52H" + blanks + yellow + "\x1b[19;52H" + blanks + yellow +
+  EXPECT_TRUE(Has(call.Sent(), yellow + "\x1b[18;52H" + blanks + yellow + "\x1b[19;52H" + blanks + yellow +
                                       "\x1b[20;52H" + blanks + "  " + yellow + "\x1b[20;55H[ ]lay Another Game" +
                                       lightRed + "\x1b[20;56HP" + yellow + "\x1b[21;52H" + blanks + yellow +
                                       "\x1b[21;55H[ ]uit Game   " + lightRed + "\x1b[21;56HQ"));
@@ -141,7 +141,7 @@ TEST_F(GameCall, NoGamesPerDayStillGivesOneGameAndNoReplay) {
   call.WriteFile("TARVOLIN.CFG", CrLfLines(lines));
   Keys("DPN");
   Run();
-  const std::string& sent = call.line.sent;
+  const std::string& sent = call.Sent();
   EXPECT_TRUE(Has(sent, "Games Left    :\x1b[1;31m-1"));
   EXPECT_EQ(Count(sent, "[ ]lay Another Game"), 0);
   EXPECT_EQ(Count(sent, " G A M E  O V E R "), 1);

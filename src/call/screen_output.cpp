@@ -109,7 +109,13 @@ void ClearToEndOfLine(Screens& out, int row, int col) {
 }
 
 void SendToCaller(Screens& out, std::string_view bytes) {
-  if (CallerConnected(out) && !bytes.empty()) out.line.SendText(bytes);
+  if (CallerConnected(out)) out.pending += bytes;
+}
+
+void Flush(Screens& out) {
+  if (out.pending.empty()) return;
+  if (CallerConnected(out)) out.line.SendText(out.pending);
+  out.pending.clear();
 }
 
 bool CallerConnected(const Screens& out) { return out.caller == CallerLine::Open; }

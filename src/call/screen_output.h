@@ -19,7 +19,9 @@ enum class Colour : std::int8_t {
 enum class CallerLine { None, Open, Gone };
 
 // The two screens of a call, the sysop's console and the caller's terminal,
-// with the colours in use.
+// with the colours in use. What is drawn for the caller is collected and
+// written to the line in one piece at each Flush: before every wait, every
+// look at the line and at the end of the call.
 struct Screens {
   Screens(LocalConsole& localConsole, SerialLine& callerLine) : console(localConsole), line(callerLine) {}
   LocalConsole& console;
@@ -29,6 +31,7 @@ struct Screens {
   bool callerMono = false;  // the caller's terminal shows grey and white only
   bool localMono = false;   // the sysop's display is monochrome
   CallerLine caller = CallerLine::None;
+  std::string pending;  // bytes for the caller, not yet written
 };
 
 // Text at (row, col) on both screens in fg on bg. The audible alert "\a"
@@ -45,6 +48,9 @@ void SetColours(Screens& out, Colour fg, Colour bg);
 void ClearToEndOfLine(Screens& out, int row, int col);
 // Bytes for the caller's terminal only, as they are; nothing without a caller.
 void SendToCaller(Screens& out, std::string_view bytes);
+// Writes what was drawn for the caller since the last Flush to the line, in
+// one write.
+void Flush(Screens& out);
 // True when the caller's terminal is sent what the screens show.
 bool CallerConnected(const Screens& out);
 // Local console only: scrolls (lines > 0 up, < 0 down) or blanks (0) a

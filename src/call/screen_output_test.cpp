@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "call/display_files.h"
+#include "call/key_input.h"
+#include "call/supervision.h"
 #include "call/fake_call.h"
 
 namespace {
@@ -16,7 +18,7 @@ class ScreenOutput : public ::testing::Test {
     call.ConnectCaller();
     call.st.time.CallOpened = false;
   }
-  std::string Sent() { return call.line.sent; }
+  std::string Sent() { return call.Sent(); }
   FakeCall call;
   Call& st = call.st;
   Screens& out = st.screens;
@@ -39,7 +41,7 @@ TEST_F(ScreenOutput, ColourSequencesSentToTheCaller) {
       {false, Cyan, LightBlue, Keep, E + "[1;34m", LightBlue},
   };
   for (const Case& c : cases) {
-    call.line.ClearSent();
+    call.ClearSent();
     out.callerMono = c.mono;
     out.fg = Grey;
     out.bg = c.currentBg;
@@ -54,6 +56,29 @@ TEST_F(ScreenOutput, TextInColoursAtAPlace) {
   EXPECT_EQ(Sent(), E + "[1;33m" + E + "[40m" + E + "[5;17HHello");
   EXPECT_EQ(call.ScreenRow(5), std::string(16, ' ') + "Hello");
   EXPECT_EQ(call.console.Grid().At(5, 17).attr, 14);
+}
+
+TEST_F(ScreenOutput, WhatIsDrawnGoesToTheCallerInOneWriteAtAFlush) {
+  Text(out, 1, 1, ClearScreen, Black, "");
+  Text(out, 7, 28, LightRed, Keep, "* T A R V O L I N *");
+  SendToCaller(out, "raw");
+  EXPECT_TRUE(call.line.sends.empty()) << "nothing is written while a screen is drawn";
+  Flush(out);
+  ASSERT_EQ(call.line.sends.size(), 1u);
+  EXPECT_EQ(call.line.sends[0], E + "[40m" + E + "[2J" + E + "[1;1H" + E + "[1;31m" + E + "[7;28H* T A R V O L I N *raw");
+  Flush(out);
+  EXPECT_EQ(call.line.sends.size(), 1u) << "no empty write";
+}
+
+TEST_F(ScreenOutput, TheScreenIsWrittenBeforeTheKeyWait) {
+  st.time.Deadline = 200000;
+  CheckTimeLimit(st, true);  // the minutes are shown: no redraw during the wait
+  call.ClearSent();
+  Text(out, 10, 28, Yellow, Black, "[1] Play Tarvolin");
+  call.Remote("1", 1);
+  GetKey(st, KeyClass::Any);
+  ASSERT_EQ(call.line.sends.size(), 1u);
+  EXPECT_EQ(call.line.sends[0], E + "[1;33m" + E + "[40m" + E + "[10;28H[1] Play Tarvolin");
 }
 
 TEST_F(ScreenOutput, TextAtThePlaceAtTheCursorAndWithALineEnd) {
@@ -76,7 +101,7 @@ TEST_F(ScreenOutput, WithoutACallerNothingIsSentButBothAreDrawnTheSame) {
     fresh.st.screens.caller = caller;
     TextLine(fresh.st.screens, LightRed, Black, "Local");
     SendToCaller(fresh.st.screens, "raw");
-    EXPECT_EQ(fresh.line.sent, "");
+    EXPECT_EQ(fresh.Sent(), "");
     EXPECT_EQ(fresh.ScreenRow(1), "Local");
     EXPECT_EQ(fresh.console.CursorRow(), 2);
   }
@@ -102,7 +127,7 @@ TEST_F(ScreenOutput, MonochromeLocalDisplayReducesOnlyTheLocalColours) {
 
 TEST_F(ScreenOutput, ClearKeepsTheForegroundAndClearsTheTextArea) {
   Text(out, 10, 1, LightCyan, Black, "gone");
-  call.line.ClearSent();
+  call.ClearSent();
   Text(out, 1, 1, ClearScreen, Black, "");
   EXPECT_EQ(Sent(), E + "[40m" + E + "[2J" + E + "[1;1H");
   EXPECT_EQ(out.fg, LightCyan);
@@ -111,7 +136,7 @@ TEST_F(ScreenOutput, ClearKeepsTheForegroundAndClearsTheTextArea) {
 
 TEST_F(ScreenOutput, ClearToEndOfLineBlanksBothScreens) {
   Text(out, 7, 1, Keep, Keep, std::string(80, 'x'));
-  call.line.ClearSent();
+  call.ClearSent();
   ClearToEndOfLine(out, 7, 21);
   EXPECT_EQ(Sent(), E + "[7;21H" + E + "[K");
   EXPECT_EQ(call.ScreenRow(7), std::string(20, 'x'));
@@ -121,7 +146,7 @@ TEST_F(ScreenOutput, ClearToEndOfLineBlanksBothScreens) {
 
 TEST_F(ScreenOutput, ScrollWindowIsLocalOnly) {
   for (int row = 1; row <= 4; ++row) Text(out, row, 1, Keep, Keep, "row" + std::to_string(row));
-  call.line.ClearSent();
+  call.ClearSent();
   ScrollWindow(call.console, 1, 1, 3, 80, 1, 7);
   EXPECT_EQ(call.ScreenRow(1), "row2");
   EXPECT_EQ(call.ScreenRow(3), "");
@@ -136,7 +161,7 @@ TEST_F(ScreenOutput, ScrollWindowIsLocalOnly) {
 
 TEST_F(ScreenOutput, WipeLocalScreenBlanksTheDoorsRows) {
   for (int row = 1; row <= 25; ++row) Text(out, row, 1, Keep, Keep, std::string(80, '#'));
-  call.line.ClearSent();
+  call.ClearSent();
   WipeLocalScreen(st);
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(call.ScreenRow(row), "") << row;
   EXPECT_EQ(call.ScreenRow(24), std::string(80, '#'));

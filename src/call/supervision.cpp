@@ -66,6 +66,7 @@ void ShowTimeFields(Call& st, std::int32_t now) {
 
 void CheckCarrier(Call& st) {
   Screens& out = st.screens;
+  Flush(out);
   if (!CallerConnected(out) || !st.io.serial.CarrierLost()) return;
   // From here on the screens are the sysop's alone.
   out.caller = CallerLine::Gone;
@@ -115,6 +116,7 @@ void TimeWarning(Call& st) {
   Text(out, Yellow, Keep, " Minutes Remaining");
   Alert(out);
   Pause(st, 3);
+  CheckCarrier(st);
   ClearMessageArea(out);
   DrawKeyHelp(out);
 }

@@ -42,7 +42,7 @@ TEST(StatusLines, DrawnBlackOnWhiteOnRows24And25) {
                                            {45, "[F2]=TimeDn"}, {58, "[F7]=Chat"}, {69, "[F10]=BBS"}}));
   EXPECT_EQ(s.call.console.Grid().At(24, 1).attr, 0x70);
   EXPECT_EQ(s.call.console.Grid().At(25, 80).attr, 0x70);
-  EXPECT_EQ(s.call.line.sent, "");
+  EXPECT_EQ(s.call.Sent(), "");
   EXPECT_EQ(s.call.console.AreaBottom(), 23);
 
   Supervised longName;
@@ -55,11 +55,11 @@ TEST(CheckTimeLimit, RedrawsOnlyWhenTheMinuteChanges) {
   Supervised s(10 * 60 + 30);  // 10 minutes 30 seconds
   CheckTimeLimit(s.st, false);
   EXPECT_EQ(s.call.ScreenRow(24).substr(74), " 10");
-  s.call.line.ClearSent();
+  s.call.ClearSent();
   CheckTimeLimit(s.st, false);
-  EXPECT_EQ(s.call.line.sent, "");  // same minute: nothing at all
+  EXPECT_EQ(s.call.Sent(), "");  // same minute: nothing at all
   CheckTimeLimit(s.st, true);
-  EXPECT_NE(s.call.line.sent, "");  // forced: the caller's colours and cursor again
+  EXPECT_NE(s.call.Sent(), "");  // forced: the caller's colours and cursor again
   s.call.clock.Advance(31);
   CheckTimeLimit(s.st, false);
   EXPECT_EQ(s.st.time.MinutesLeft, 9);
@@ -74,11 +74,11 @@ TEST(CheckTimeLimit, TimeFieldsAndWarningOnlyInAGame) {
   s.st.screens.fg = Colour::Yellow;
   s.st.screens.bg = Colour::Blue;
   CheckTimeLimit(s.st, false);
-  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;31m\x1b[40m\x1b[4;18H2 \x1b[1;31m\x1b[40m\x1b[5;18H2 "));
+  EXPECT_TRUE(Has(s.call.Sent(), "\x1b[1;31m\x1b[40m\x1b[4;18H2 \x1b[1;31m\x1b[40m\x1b[5;18H2 "));
   EXPECT_TRUE(s.st.time.WarningPending);
   EXPECT_EQ(s.st.screens.fg, Colour::Yellow);
   EXPECT_EQ(s.st.screens.bg, Colour::Blue);
-  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;33m\x1b[44m"));  // the caller's colours again
+  EXPECT_TRUE(Has(s.call.Sent(), "\x1b[1;33m\x1b[44m"));  // the caller's colours again
 }
 
 TEST(CheckTimeLimit, UsedUpTimeEndsTheCallOnlyInPhaseTwo) {
@@ -87,10 +87,10 @@ TEST(CheckTimeLimit, UsedUpTimeEndsTheCallOnlyInPhaseTwo) {
   s.st.time.CallOpened = false;
   CheckTimeLimit(s.st, false);
   EXPECT_EQ(s.st.time.MinutesLeft, -1);
-  EXPECT_FALSE(Has(s.call.line.sent, "Time Limit"));
+  EXPECT_FALSE(Has(s.call.Sent(), "Time Limit"));
   s.st.time.CallOpened = true;
   EXPECT_EQ(RunCall(s.st, [](Call& st) { CheckTimeLimit(st, true); }), 0);
-  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[0;31m\x1b[40m\x1b[1;1HTime Limit has been Exceeded!"));
+  EXPECT_TRUE(Has(s.call.Sent(), "\x1b[0;31m\x1b[40m\x1b[1;1HTime Limit has been Exceeded!"));
   EXPECT_TRUE(Has(s.call.ReadFile("TARVOLIN.LOG"), "Time Limit Exceeded"));
 }
 
@@ -154,12 +154,12 @@ TEST(TimeWarning, ShownInAGameWithThreeAlerts) {
   s.st.game.Active = true;
   s.st.time.MinutesLeft = 3;
   s.st.time.WarningPending = true;
-  s.call.line.ClearSent();
+  s.call.ClearSent();
   double before = s.call.clock.now;
   TimeWarning(s.st);
   EXPECT_FALSE(s.st.time.WarningPending);
-  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[18;61HWarning !"));
-  EXPECT_TRUE(Has(s.call.line.sent, "\x1b[1;37m\x1b[20;56H3\x1b[1;33m Minutes Remaining"));
+  EXPECT_TRUE(Has(s.call.Sent(), "\x1b[18;61HWarning !"));
+  EXPECT_TRUE(Has(s.call.Sent(), "\x1b[1;37m\x1b[20;56H3\x1b[1;33m Minutes Remaining"));
   EXPECT_NEAR(s.call.clock.now - before, 3, 0.2);
 
   Supervised local;
@@ -171,10 +171,10 @@ TEST(TimeWarning, ShownInAGameWithThreeAlerts) {
 
   Supervised menu;
   menu.st.time.WarningPending = true;
-  menu.call.line.ClearSent();
+  menu.call.ClearSent();
   TimeWarning(menu.st);
   EXPECT_FALSE(menu.st.time.WarningPending);
-  EXPECT_EQ(menu.call.line.sent, "");
+  EXPECT_EQ(menu.call.Sent(), "");
 }
 
 }  // namespace
