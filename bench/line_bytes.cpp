@@ -1,8 +1,9 @@
-// Bytes on the caller's line: a whole call on the test doubles, marked at
-// each key the caller presses, so that the bytes and SendText calls of the
-// main menu, a fresh game screen, a redraw and one jump can be counted.
-// Prints one JSON object (segments with bytes, sends and empty sends, and
-// the main menu's bytes in hex for the whole-process comparison).
+// Bytes and writes on the caller's line: a whole call on the test doubles,
+// marked at each key the caller presses, so that the bytes and the writes
+// (SendText calls: each is one write of the real line) of the main menu, a
+// fresh game screen, a redraw and one jump can be counted. Prints one JSON
+// object (segments with bytes, writes and empty writes, and their bytes in
+// hex for the whole-process comparison).
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,7 +19,8 @@
 
 namespace {
 
-// The caller's line, counting every SendText call, empty ones included.
+// The caller's line, counting every write (SendText call), empty ones
+// included.
 class CountingLine : public FakeSerialLine {
  public:
   void SendText(std::string_view text) override {
@@ -137,7 +139,7 @@ int main() {
       std::fprintf(stderr, "line_bytes: \"%s\" does not show %s\n", s.name, s.mustShow);
       ok = false;
     }
-    std::printf("%s\n  {\"name\": \"%s\", \"bytes\": %zu, \"sends\": %zu, \"empty_sends\": %d, \"hex\": \"%s\"}",
+    std::printf("%s\n  {\"name\": \"%s\", \"bytes\": %zu, \"writes\": %zu, \"empty_writes\": %d, \"hex\": \"%s\"}",
                 &s == kSegments ? "" : ",", s.name, bytes.size(), to.sends - from.sends,
                 to.emptySends - from.emptySends, Hex(bytes).c_str());
   }

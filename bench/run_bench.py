@@ -112,24 +112,29 @@ def start_rows(start):
                 ratio, "≤ %g" % START_RATIO, ratio <= START_RATIO)]
 
 
+def writes_text(n):
+    return "%d write%s" % (n, "" if n == 1 else "s")
+
+
 def line_rows(segments, writes, baseline):
     rows = []
     for seg, proc in zip(segments, writes):
         name = seg["name"]
         base = baseline.get(name)
-        ok = seg["empty_sends"] == 0 and base is not None and seg["bytes"] <= base["bytes"] \
-            and seg["sends"] <= base["sends"]
-        rows.append(row("4. Line: %s" % name, "%d B in %d sends" % (seg["bytes"], seg["sends"]),
-                        "baseline %d B in %d sends" % (base["bytes"], base["sends"]) if base else "no baseline",
-                        seg["bytes"] / base["bytes"] if base else None, "≤ baseline, no empty send", ok))
-        same = proc["writes"] == seg["sends"] and proc["empty_writes"] == 0 and proc["vector_writes"] == 0 \
+        ok = seg["empty_writes"] == 0 and base is not None and seg["bytes"] <= base["bytes"] \
+            and seg["writes"] <= base["writes"]
+        rows.append(row("4. Writes per screen: %s" % name, "%d B in %s" % (seg["bytes"], writes_text(seg["writes"])),
+                        "baseline %d B in %s" % (base["bytes"], writes_text(base["writes"])) if base else "no baseline",
+                        seg["writes"] / base["writes"] if base else None, "≤ baseline, no empty write", ok))
+        same = proc["writes"] == seg["writes"] and proc["empty_writes"] == 0 and proc["vector_writes"] == 0 \
             and proc["written_bytes"] == proc["received_bytes"]
         if name == "main menu":
             same = same and proc["hex"] == seg["hex"]
         rows.append(row("4. Whole process: %s" % name,
-                        "%d writes of %d B, %d empty" % (proc["writes"], proc["written_bytes"], proc["empty_writes"]),
-                        "%d SendText calls" % seg["sends"], proc["writes"] / seg["sends"],
-                        "one write per SendText", same))
+                        "%s of %d B, %d empty" % (writes_text(proc["writes"]), proc["written_bytes"],
+                                                   proc["empty_writes"]),
+                        "%s in-process" % writes_text(seg["writes"]), proc["writes"] / seg["writes"],
+                        "the same writes", same))
     return rows
 
 
@@ -147,7 +152,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--update-baseline", action="store_true",
-                        help="record this run's bytes on the line as the new baseline")
+                        help="record this run's bytes and writes per screen as the new baseline")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     tool = lambda name: os.path.join(build, "bench", name)  # noqa: E731
@@ -170,7 +175,7 @@ def main():
 
     if args.update_baseline:
         with open(BASELINE, "w") as f:
-            json.dump({s["name"]: {"bytes": s["bytes"], "sends": s["sends"]} for s in lines}, f, indent=1)
+            json.dump({s["name"]: {"bytes": s["bytes"], "writes": s["writes"]} for s in lines}, f, indent=1)
             f.write("\n")
     with open(BASELINE) as f:
         baseline = json.load(f)

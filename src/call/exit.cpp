@@ -126,6 +126,7 @@ void AppendErrorLine(Call& st, int number) {
     file.Close();
   });
 }
+
 // The start-up message on the sysop's console alone (the caller's line is
 // not open yet), each line also for the BBS.
 void ShowStartupMessage(Call& st, const std::vector<std::string>& lines) {
