@@ -12,6 +12,7 @@ const char* const kNames[] = {"DOOR.SYS", "DOOR32.SYS", "CALLINFO.BBS", "SFDOORS
                               "DORINFO1.DEF", "door32.sys", "dorinfo9.def", "CHAIN.TXT"};
 
 void CheckCaller(const Call& st) {
+  const CallSettings& settings = st.settings;
   for (const std::string* text : {&settings.UserName, &settings.BaudText})
     for (unsigned char c : *text)
       if (c < 32 || c == 127) FuzzFail("a control code in the caller's name or speed");
