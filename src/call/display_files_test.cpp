@@ -38,7 +38,7 @@ class PhotographingIdler : public Idler {
   FakeCall& call_;
 };
 
-// A connected caller in phase 2 with plenty of time, whose door state
+// A connected caller in phase 2 with plenty of time, whose call
 // photographs the local screen at every wait.
 class DisplayFiles : public ::testing::Test {
  protected:
