@@ -39,7 +39,13 @@ def main():
     args, rest = parser.parse_known_args()
     DOOR = os.path.abspath(args.door)
     SETUP = os.path.abspath(args.setup)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    program = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False)
+    result = program.result
+    # A skipped test has checked nothing: the run fails, so that a missing
+    # tool or right shows up instead of passing quietly.
+    if result.skipped:
+        print("%d test(s) skipped: the run fails" % len(result.skipped), file=sys.stderr)
+    sys.exit(0 if result.wasSuccessful() and not result.skipped else 1)
 
 
 def crlf_file(lines):

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -19,6 +21,20 @@ int ErrorOf(const std::function<void()>& action) {
     return e.Number();
   }
   return 0;
+}
+
+// ErrorOf in a child process that has given up root's rights, which would
+// let it write a read-only file (tests run as root in CI).
+int ErrorOfUnprivileged(const std::function<void()>& action) {
+  pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(255);
+    _exit(ErrorOf(action));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Two opens of one file by different nodes (two open file descriptions
@@ -81,9 +97,7 @@ TEST(SharedFile, SystemErrorsBecomeDoorErrors) {
   EXPECT_EQ(ErrorOf([] { SharedFile("nodir/file", Mode::ReadWriteCreate, Access::Plain); }), 53);
   EXPECT_EQ(ErrorOf([] { SharedFile("plain/file", Mode::ReadWriteCreate, Access::Plain); }), 76);
   chmod("plain", 0444);
-  if (geteuid() != 0) {  // root may write anyway
-    EXPECT_EQ(ErrorOf([] { SharedFile("plain", Mode::ReadWrite, Access::Plain); }), 70);
-  }
+  EXPECT_EQ(ErrorOfUnprivileged([] { SharedFile("plain", Mode::ReadWrite, Access::Plain); }), 70);
 }
 
 TEST(SharedFile, ExistsAndDelete) {
