@@ -163,17 +163,17 @@ void SetTimeLeft(DoorState& st, int minutes) {
   st.SecondsLeft = minutes * 60 - 5;
   double now = st.io.clock.SecondsSinceMidnight();
   double untilMaintenance = 86400 - now - 5;
-  auto untilRounded = static_cast<std::int32_t>(std::nearbyint(untilMaintenance));
+  auto untilRounded = static_cast<std::int32_t>(std::rint(untilMaintenance));
   if (untilRounded < st.SecondsLeft && st.MultiNode) {
     // Every call of a multi-node board ends 5 seconds before midnight.
-    st.MaintenanceMinutes = static_cast<std::int32_t>(std::nearbyint(untilMaintenance / 60));
+    st.MaintenanceMinutes = static_cast<std::int32_t>(std::rint(untilMaintenance / 60));
     st.SecondsLeft = untilRounded;
     st.Deadline = 86395;
   } else {
     st.MaintenanceMinutes = 0;
-    st.Deadline = static_cast<std::int32_t>(std::nearbyint(now + st.SecondsLeft));
+    st.Deadline = static_cast<std::int32_t>(std::rint(now + st.SecondsLeft));
   }
-  st.StartTime = static_cast<std::int32_t>(std::nearbyint(now));
+  st.StartTime = static_cast<std::int32_t>(std::rint(now));
 }
 
 void OpenSerialPort(DoorState& st) {
