@@ -177,13 +177,15 @@ def start_stdio_pty(door):
 
 def start_serial_pty(door):
     """The caller on a pty named as the serial device (configuration line
-    1), the sysop's console drawn on a terminal (tmux)."""
+    1), the sysop's console drawn on a terminal (tmux), as asked for with
+    the command line's CONSOLE."""
     idle = IdleDoor("caller on a serial pty, sysop's console in tmux")
     master, slave = pty.openpty()
     idle.keep.append(slave)
     d = door_dir(port=os.ttyname(slave))
     idle.dirs.append(d)
-    idle.tmux = Tmux("cd %s && exec env -u LD_PRELOAD %s TARVOLIN.CFG" % (shlex.quote(d), shlex.quote(door)))
+    idle.tmux = Tmux("cd %s && exec env -u LD_PRELOAD %s TARVOLIN.CFG CONSOLE" % (shlex.quote(d),
+                                                                                  shlex.quote(door)))
     idle.caller = Caller(None, master)
     idle.caller.key(BANNER_KEY, "x")
     idle.caller.expect(MENU)
