@@ -2,10 +2,11 @@
 # Installs the Debian packages that building and testing the door need.
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
+# zlib1g-dev: the zlib that libtelnet needs, linked into the door with it.
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libtelnet-dev
+  libncurses-dev libtelnet-dev zlib1g-dev
   faketime socat tmux python3 inetutils-telnetd inetutils-telnet
 )
 missing=()

@@ -4,7 +4,9 @@
 #include <string_view>
 
 const std::array<ConfigField, kConfigLines> kConfigFields = {{
-    {"port", "Caller's line: 0 = standard input/output, 1-4 = COM1-COM4 (optionally /irq), or a device path",
+    {"port",
+     "Caller's line: 0 = standard input/output, 1-4 = COM1-COM4 (optionally /irq), a device path, or DOOR32 = "
+     "the handle DOOR32.SYS names, whatever its comm type (WWIV's socket mode)",
      "0", FieldCheck::Port},
     {"multinode", "Several nodes share these files (multi-node operation) (Y/N)", "N", FieldCheck::YesNo},
     {"bbs-name", "Name of the BBS", "", FieldCheck::Required},
@@ -27,6 +29,7 @@ namespace {
 constexpr std::size_t kBannerLimit = 50;
 constexpr int kMostGames = 999;
 constexpr int kMostIrq = 15;
+constexpr const char* kDoor32Port = "DOOR32";
 
 std::string Trim(const std::string& s) {
   auto first = s.find_first_not_of(" \t");
@@ -50,6 +53,7 @@ bool IsNumber(std::string_view s, int low, int high) {
 }
 
 std::string CheckPort(const std::string& a) {
+  if (Upper(a) == kDoor32Port) return "";
   if (!a.empty() && a[0] == '/') {
     return a.find(' ') == std::string::npos ? "" : "A device path may not contain blanks.";
   }
@@ -57,7 +61,8 @@ std::string CheckPort(const std::string& a) {
   bool hasIrq = port.size() < a.size();
   if (port == "0" && !hasIrq) return "";
   if (IsNumber(port, 1, 4) && port.size() == 1 && (!hasIrq || IsNumber(a.substr(2), 1, kMostIrq))) return "";
-  return "Give 0, a port 1-4 (with /irq 1-15 if you like, e.g. 2/5), or a device path such as /dev/ttyUSB0.";
+  return "Give 0, a port 1-4 (with /irq 1-15 if you like, e.g. 2/5), a device path such as /dev/ttyUSB0, "
+         "or DOOR32.";
 }
 
 std::string CheckDropFile(const std::string& a) {
@@ -96,7 +101,10 @@ std::string CheckAnswer(const ConfigField& field, const std::string& answer, std
   std::string error;
   stored = a;
   switch (field.check) {
-    case FieldCheck::Port: error = CheckPort(a); break;
+    case FieldCheck::Port:
+      error = CheckPort(a);
+      if (Upper(a) == kDoor32Port) stored = kDoor32Port;
+      break;
     case FieldCheck::YesNo: return CheckYesNo(field, a, stored);
     case FieldCheck::DropFile: error = CheckDropFile(a); break;
     case FieldCheck::Directory:

@@ -30,8 +30,16 @@ class SetupProgram(unittest.TestCase):
             "2/5", "Y", "My BBS", "Jo Sysop", "door32.sys", "/var/bbs/node1/", "NOLOG",
             "BULLETIN.TXT", "BULLETIN.ANS", "Tarvolin", "Have fun!", "UTF8", "4"]))
 
+    def test_door32_setting_in_any_letter_case_is_listed_and_stored(self):
+        r = self.run_setup(["--help"])
+        self.assertIn(b"DOOR32 = the handle DOOR32.SYS names", r.stdout)
+        r = self.run_setup(["--port=door32", "--bbs-name=B", "--sysop-name=S", "--drop-file=DOOR32.SYS",
+                            "--write"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.dir.read("TARVOLIN.CFG").split(b"\r\n")[0], b"DOOR32")
+
     def test_scripted_install_refuses_bad_values_and_writes_nothing(self):
-        for args in (["--port=5"], ["--port=3F8/4"], ["--port=2/x"], ["--multinode=maybe"],
+        for args in (["--port=5"], ["--port=3F8/4"], ["--port=2/x"], ["--port=DOOR33"], ["--multinode=maybe"],
                      ["--games=three"], ["--games=-1"], ["--drop-file=USER.DAT"], ["--charset=latin1"],
                      ["--banner=" + "x" * 51], ["--colour=red"], []):
             with self.subTest(args=args):

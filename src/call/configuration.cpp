@@ -42,7 +42,7 @@ void SplitPortLine(DoorState& st) {
   DoorConfig& c = st.Config;
   const std::string line = c.ComPort;
   // A device path ("/dev/ttyUSB0") names the line whole, slashes and all.
-  if (line.size() <= 1 || line.front() == '/') {
+  if (line.size() <= 1 || line.front() == '/' || CallerOnDoor32Handle(line)) {
     // Not `= "0"`: GCC 12 warns falsely (-Wrestrict) on that assignment.
     c.ComIrq.assign(1, '0');
     return;
@@ -53,6 +53,8 @@ void SplitPortLine(DoorState& st) {
   c.ComPort = line.substr(0, slash);
   c.ComIrq = line.substr(slash + 1);
 }
+
+bool CallerOnDoor32Handle(const std::string& line1) { return UpperCase(StripBlanks(line1)) == "DOOR32"; }
 
 bool CallerWantsUtf8(const std::string& line12) {
   return UpperCase(StripBlanks(line12)) == "UTF8";

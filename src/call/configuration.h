@@ -7,6 +7,9 @@ struct DoorState;
 void ReadConfiguration(DoorState& st);
 // Batch mode: splits line 1 into ComPort and ComIrq.
 void SplitPortLine(DoorState& st);
+// True when configuration line 1 is the word DOOR32 (any letter case): the
+// caller is on the descriptor DOOR32.SYS names, whatever its comm type.
+bool CallerOnDoor32Handle(const std::string& line1);
 // True when configuration line 12 asks for a UTF-8 caller ("UTF8", any
 // letter case, blanks around ignored); anything else keeps code page 437.
 bool CallerWantsUtf8(const std::string& line12);

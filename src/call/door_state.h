@@ -82,6 +82,9 @@ struct DoorState {
   bool GameActive = false;
   std::string ConfigFile;
   bool LocalMode = false;
+  // The sysop asked for the console on the door's terminal in batch mode
+  // (the command line's second word CONSOLE).
+  bool SysopConsoleAsked = false;
   DoorConfig Config;
   bool MultiNode = false;
   int GamesPerDay = 0;

@@ -96,7 +96,7 @@ double NumberValue(std::string_view text) {
 }
 
 int RoundedNumber(std::string_view text) {
-  double value = std::nearbyint(NumberValue(text));
+  double value = std::rint(NumberValue(text));
   constexpr double kMax = std::numeric_limits<int>::max();
   constexpr double kMin = std::numeric_limits<int>::min();
   if (value > kMax) return std::numeric_limits<int>::max();

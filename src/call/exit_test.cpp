@@ -76,7 +76,7 @@ std::vector<StartupCase> StartupCases() {
         "     Spitfire                  use SFDOORS.DAT", "     QBBS, RA, RBBS & TAG      use DORINFOx.DEF",
         "     Mystic, Synchronet, WWIV  use DOOR32.SYS", std::string(49, '-')}},
       {"DorInfoSpeedWithoutBlank", "TARVOLIN.CFG", ConfigWith(5, "DORINFO1.DEF"), "DORINFO1.DEF",
-       CrLfLines({"", "", "", "COM1", "2400", "", "A", "B", "", "1", "", "30"}),
+       CrLfLines({"", "", "", "COM1", "2400BAUD", "", "A", "B", "", "1", "", "30"}),
        {"An error has occured while setting users time...", "Please contact author of this error..."}},
   };
 }

@@ -1,6 +1,7 @@
 #include "platform/line_selector.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cctype>
@@ -56,6 +57,14 @@ class DeadLine : public FdLine {
   DeadLine() : FdLine(-1, -1) {}
 };
 }  // namespace
+
+HandleKind InheritedHandleKind(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return HandleKind::Closed;
+  if (S_ISSOCK(st.st_mode)) return HandleKind::Socket;
+  if (S_ISCHR(st.st_mode)) return HandleKind::Terminal;
+  return HandleKind::Other;
+}
 
 LineTarget ParseLinePort(const std::string& port) {
   std::string text = Trim(port);
@@ -131,7 +140,9 @@ void LineSelector::DiscardInput() {
 bool LineSelector::CarrierLost() { return line_ && line_->CarrierLost(); }
 
 void LineSelector::Close() {
-  if (line_) line_->Close();
+  if (!line_) return;
+  line_->WaitUntilTaken();
+  line_->Close();
 }
 
 int LineSelector::PollFd() const { return line_ ? line_->PollFd() : -1; }

@@ -30,10 +30,6 @@ constexpr std::array<SpeedEntry, 14> kSpeeds = {{{300, B300},
                                                  {460800, B460800},
                                                  {500000, B500000},
                                                  {921600, B921600}}};
-
-// How long Close() lets the bytes still queued for the caller go out.
-constexpr int kDrainLimitMs = 2000;
-constexpr int kDrainStepMs = 20;
 }  // namespace
 
 speed_t SpeedConstant(long bitsPerSecond) {
@@ -106,20 +102,9 @@ bool SerialDeviceLine::ModemLost() {
   return (bits & TIOCM_CD) == 0;
 }
 
-// Lets what was sent last (the closing notice) reach the caller before the
-// settings go back, without hanging on a line that no longer moves.
-void SerialDeviceLine::WaitForOutputToDrain() {
-  for (int waited = 0; waited < kDrainLimitMs; waited += kDrainStepMs) {
-    int queued = 0;
-    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0 || CarrierLost()) return;
-    usleep(kDrainStepMs * 1000);
-  }
-}
-
 void SerialDeviceLine::Close() {
   if (!IsOpen()) return;
   if (fd_ >= 0 && isTerminal_) {
-    WaitForOutputToDrain();
     tcsetattr(fd_, TCSANOW, &saved_);
     ForgetTerminalSettings(fd_);
   }

@@ -24,7 +24,7 @@ class SerialDeviceLine : public FdLine {
   void Close() override;
 
   // Why the device could not be opened ("" when it was).
-  const std::string& OpenError() const { return openError_; }
+  std::string OpenError() const override { return openError_; }
   // True when the carrier is read from the modem's DCD line.
   bool UsesCarrierDetect() const { return useDcd_; }
 
@@ -33,7 +33,6 @@ class SerialDeviceLine : public FdLine {
 
  private:
   void MakeRaw(const LineSettings& settings);
-  void WaitForOutputToDrain();
 
   std::string path_;
   int fd_ = -1;

@@ -40,4 +40,6 @@ class SerialLine {
   virtual void Close() = 0;
   // A descriptor that becomes readable when bytes may be waiting, or -1.
   virtual int PollFd() const { return -1; }
+  // Why the last Open() found no line it could use ("" when it did).
+  virtual std::string OpenError() const { return {}; }
 };
