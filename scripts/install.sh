@@ -66,10 +66,19 @@ if [ -z "$from" ]; then
   fi
   rm -f "$log"
 fi
+[ -d "$from" ] || die "there is no build directory $from"
 from="$(cd "$from" && pwd)"
-for program in TARVOLIN TV_SETUP.COM; do
-  [ -x "$from/$program" ] || die "$from/$program is not built"
-done
+# Where a build directory holds PROGRAM: at its top or in a folder of it.
+built() {
+  local found="$from/$1"
+  if [ ! -x "$found" ]; then
+    found="$(find "$from" -name CMakeFiles -prune -o -type f -name "$1" -perm -u+x -print | head -n 1)"
+  fi
+  [ -n "$found" ] || die "$1 is not built in $from"
+  echo "$found"
+}
+door="$(built TARVOLIN)"
+setup="$(built TV_SETUP.COM)"
 
 echo "Installing Tarvolin in $dir (programs from $from):"
 if [ -d "$dir" ]; then
@@ -121,8 +130,8 @@ place_if_missing() {
   fi
 }
 
-place "$from/TARVOLIN" TARVOLIN 755
-place "$from/TV_SETUP.COM" TV_SETUP.COM 755
+place "$door" TARVOLIN 755
+place "$setup" TV_SETUP.COM 755
 place "$top/scripts/telnet-door.sh" telnet-door.sh 755
 place_if_missing "$top/dist/telnet-door.conf" telnet-door.conf
 place_if_missing "$top/demo/TARVOLIN.ANS" TARVOLIN.ANS
