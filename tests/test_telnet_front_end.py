@@ -109,6 +109,8 @@ class TelnetFrontEnd(unittest.TestCase):
         self.door_dir = os.path.join(self.work, "door")
         self.user = "nobody" if AS_ROOT else pwd.getpwuid(os.getuid()).pw_name
         install_door(self.door_dir, owner="nobody" if AS_ROOT else None)
+        # Without an opening picture a call reaches the menu without its pause.
+        os.unlink(os.path.join(self.door_dir, "TARVOLIN.ANS"))
         self.server = None
         self.callers = []
         self.syslog = Syslog(self.work) if AS_ROOT else None
