@@ -5,14 +5,15 @@
 #   scripts/install-deps.sh [runtime|build|test|bench]...   default: test and bench
 #
 #   runtime  what the door needs to run: ncursesw, libtelnet, and
-#            inetutils-telnetd for the telnet front end (scripts/install.sh)
+#            inetutils-telnetd and procps (pgrep) for the telnet front end
+#            (scripts/install.sh)
 #   build    runtime, plus the compiler, CMake and the libraries' headers
 #   test     build, plus GoogleTest, faketime, socat, tmux, Python, a telnet
 #            client, systemd-analyze and Node.js (scripts/test.sh)
 #   bench    test, plus Google Benchmark (scripts/bench.sh)
 set -euo pipefail
 
-runtime=(libncursesw6 libtelnet2 inetutils-telnetd)
+runtime=(libncursesw6 libtelnet2 inetutils-telnetd procps)
 build=(g++ cmake make pkg-config libncurses-dev libtelnet-dev)
 test=(libgtest-dev libgmock-dev faketime socat tmux python3 inetutils-telnet systemd)
 bench=(libbenchmark-dev)

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# A plain telnet front end for the door. inetutils-telnetd runs this script
-# for every caller, on the caller's pty, in place of the login program:
+# A plain telnet front end for the door, one run per caller. Started on the
+# caller's connection (by a systemd socket, inetd or socat):
 #
-#   telnetd -h -E "/path/to/door/telnet-door.sh [--minutes=N] [--name-timeout=S] [--charset=C]"
+#   telnet-door.sh [--minutes=N] [--name-timeout=S] [--charset=auto|CP437|UTF8]
 #
-# It lives in the door directory (beside TARVOLIN and TARVOLIN.CFG), asks the
-# caller's name and starts the door on the pty (the caller on standard input
-# and output) in multi-node operation, so several callers may be in at once.
-# Its settings (minutes per call, seconds to type a name, character set) come
-# from telnet-door.conf beside it, then from its command line: telnetd passes
-# the caller's terminal type (TERM) and no other variable.
+# it runs inetutils-telnetd there, which speaks telnet and runs this script
+# again on the caller's pty (telnetd passes it the options, and the caller's
+# terminal type as TERM but no other variable). A connection that has not
+# reached the name prompt within the name time-out, such as one that never
+# answers telnet's option negotiation, is cut then.
+#
+# On the pty it asks the caller's name (the same time-out) and starts the
+# door with the caller on standard input and output, in multi-node
+# operation, so several callers may be in at once. It lives in the door
+# directory beside TARVOLIN and TARVOLIN.CFG; its settings come from
+# telnet-door.conf there, then from the options.
 #
 # Each call gets a private directory CALL.<random> in the door directory for
 # its configuration copy and DOOR.SYS. The door reads the configuration's
@@ -19,14 +24,16 @@
 # know goes to syslog (the journal under systemd), tagged tarvolin-telnet;
 # the caller gets one polite line.
 set -u
-PATH=/usr/local/bin:/usr/bin:/bin
+PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin
 dir="$(cd "$(dirname "$0")" && pwd)"
+self="$dir/$(basename "$0")"
+options=("$@")
 
 minutes=60
 name_timeout=60
 charset=AUTO
 
-# A line for the sysop. Standard error is the caller's pty here.
+# A line for the sysop. Standard error is the caller's pty or connection.
 trace() { logger -t tarvolin-telnet -p daemon.err -- "$*" 2>/dev/null || true; }
 
 # The caller's one line when the door cannot be played; ends the call.
@@ -51,7 +58,10 @@ set_setting() {
       charset="${value^^}"
       return ;;
   esac
-  trace "$where: '$key = $value' is not taken (minutes 1-99, name-timeout 1-3600, charset auto, CP437 or UTF8)"
+  # Said once per call: on the pty, not on the connection as well.
+  if [ -t 0 ]; then
+    trace "$where: '$key = $value' is not taken (minutes 1-99, name-timeout 1-3600, charset auto, CP437 or UTF8)"
+  fi
 }
 
 read_settings() {
@@ -64,7 +74,7 @@ read_settings() {
     if [[ $line =~ ^[[:space:]]*([A-Za-z-]+)[[:space:]]*=[[:space:]]*([^[:space:]]*)[[:space:]]*$ ]]; then
       set_setting "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "$file"
     else
-      trace "$file: cannot read the line '$line'"
+      if [ -t 0 ]; then trace "$file: cannot read the line '$line'"; fi
     fi
   done <"$file"
 }
@@ -91,14 +101,39 @@ sweep_stale_calls() {
   done < <(find . -maxdepth 1 -name 'CALL.*' -type d -mmin +1 2>/dev/null)
 }
 
+# On the caller's connection: telnetd runs this script on the caller's pty;
+# until it has, the connection is given the name time-out, no more.
+serve_connection() {
+  if [[ $self =~ [[:space:]%] ]]; then
+    trace "$self: telnetd cannot start a path with blanks or % in it"
+    exit 1
+  fi
+  telnetd -h -E "$self ${options[*]}" <&0 &
+  local telnetd=$! waited=0
+  until pgrep -P "$telnetd" >/dev/null; do
+    if ((waited >= name_timeout)); then
+      kill "$telnetd" 2>/dev/null
+      break
+    fi
+    kill -0 "$telnetd" 2>/dev/null || break
+    sleep 1
+    waited=$((waited + 1))
+  done
+  wait "$telnetd"
+}
+
 read_settings
-for arg in "$@"; do
+for arg in "${options[@]}"; do
   if [[ $arg =~ ^--([a-z-]+)=(.*)$ ]]; then
     set_setting "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "command line"
   else
-    trace "command line: '$arg' is not an option of the front end"
+    if [ -t 0 ]; then trace "command line: '$arg' is not an option of the front end"; fi
   fi
 done
+if [ ! -t 0 ]; then
+  serve_connection
+  exit
+fi
 
 cd "$dir" || sorry
 if [ ! -x TARVOLIN ] || [ ! -r TARVOLIN.CFG ]; then

@@ -55,10 +55,8 @@ def unit_settings(path):
 
 def service_command(door_dir, *options):
     """The service's ExecStart for a door directory elsewhere, with options
-    for the front end added to its command, as a sysop would override it."""
-    words = shlex.split(unit_settings(SERVICE_UNIT)["ExecStart"][0].replace(UNIT_DOOR_DIR, door_dir))
-    words[-1] = " ".join([words[-1]] + list(options))
-    return words
+    for the front end, as a sysop would override it."""
+    return shlex.split(unit_settings(SERVICE_UNIT)["ExecStart"][0].replace(UNIT_DOOR_DIR, door_dir)) + list(options)
 
 
 def install_door(door_dir, owner=None):
@@ -223,7 +221,7 @@ class TelnetFrontEnd(unittest.TestCase):
                 self.assertEqual(render(c.raw)[5][1:19].rstrip(), "Time Remaining: " + shown)
                 c.close()
 
-    def test_silent_caller_is_let_go_after_the_name_timeout(self):
+    def test_silent_connections_are_let_go_after_the_name_timeout(self):
         self.settings("name-timeout = 2\n")
         self.serve()
         c = self.call()
@@ -232,6 +230,13 @@ class TelnetFrontEnd(unittest.TestCase):
         c.expect("No name was typed. Goodbye!", timeout=10)
         c.expect("Connection closed", timeout=5)
         self.assertGreater(time.monotonic() - asked, 1.8)
+        # A connection that never answers telnet's option negotiation.
+        with socket.create_connection(("127.0.0.1", self.port)) as raw:
+            opened = time.monotonic()
+            raw.settimeout(10)
+            while raw.recv(4096):
+                pass
+            self.assertGreater(time.monotonic() - opened, 1.8)
         self.assertFalse(os.path.exists(os.path.join(self.door_dir, "TARVOLIN.LOG")), "no call was made")
 
     def test_character_set_follows_the_terminal_type(self):
@@ -275,7 +280,13 @@ class TelnetFrontEnd(unittest.TestCase):
     def test_units_pass_systemd_analyze_verify(self):
         if shutil.which("systemd-analyze") is None:
             self.skipTest("systemd-analyze is not installed (scripts/install-deps.sh installs it)")
-        result = subprocess.run(["systemd-analyze", "verify", SOCKET_UNIT, SERVICE_UNIT],
+        # The units as they are for a door directory that exists here.
+        units = os.path.join(self.work, "units")
+        os.mkdir(units)
+        for unit in (SOCKET_UNIT, SERVICE_UNIT):
+            with open(unit) as f, open(os.path.join(units, os.path.basename(unit)), "w") as out:
+                out.write(f.read().replace(UNIT_DOOR_DIR, self.door_dir))
+        result = subprocess.run(["systemd-analyze", "verify"] + [os.path.join(units, f) for f in os.listdir(units)],
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         sock, service = unit_settings(SOCKET_UNIT), unit_settings(SERVICE_UNIT)
