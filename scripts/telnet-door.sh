@@ -28,6 +28,9 @@ PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin
 dir="$(cd "$(dirname "$0")" && pwd)"
 self="$dir/$(basename "$0")"
 options=("$@")
+# On the caller's pty (run by telnetd), or else on the caller's connection.
+on_pty=false
+if [ -t 0 ]; then on_pty=true; fi
 
 minutes=60
 name_timeout=60
@@ -59,7 +62,7 @@ set_setting() {
       return ;;
   esac
   # Said once per call: on the pty, not on the connection as well.
-  if [ -t 0 ]; then
+  if $on_pty; then
     trace "$where: '$key = $value' is not taken (minutes 1-99, name-timeout 1-3600, charset auto, CP437 or UTF8)"
   fi
 }
@@ -74,7 +77,7 @@ read_settings() {
     if [[ $line =~ ^[[:space:]]*([A-Za-z-]+)[[:space:]]*=[[:space:]]*([^[:space:]]*)[[:space:]]*$ ]]; then
       set_setting "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "$file"
     else
-      if [ -t 0 ]; then trace "$file: cannot read the line '$line'"; fi
+      if $on_pty; then trace "$file: cannot read the line '$line'"; fi
     fi
   done <"$file"
 }
@@ -127,10 +130,10 @@ for arg in "${options[@]}"; do
   if [[ $arg =~ ^--([a-z-]+)=(.*)$ ]]; then
     set_setting "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "command line"
   else
-    if [ -t 0 ]; then trace "command line: '$arg' is not an option of the front end"; fi
+    if $on_pty; then trace "command line: '$arg' is not an option of the front end"; fi
   fi
 done
-if [ ! -t 0 ]; then
+if ! $on_pty; then
   serve_connection
   exit
 fi

@@ -208,10 +208,14 @@ class TelnetFrontEnd(unittest.TestCase):
         now = time.localtime()
         if now.tm_hour == 23 and now.tm_min >= 45:
             self.skipTest("the door cuts every call short before midnight")
-        self.settings("minutes = 7\n")
         # The door keeps 5 seconds back: 7 minutes show as 6 whole ones.
-        for options, shown in (((), "6"), (("--minutes=12",), "11")):
-            with self.subTest(options=options):
+        cases = [("minutes = 7\n", (), "6", False),
+                 ("minutes = 7\n", ("--minutes=12",), "11", False),
+                 ("minutes = 500\n", (), "59", True)]
+        for settings, options, shown, refused in cases:
+            with self.subTest(settings=settings, options=options):
+                with open(os.path.join(self.door_dir, "telnet-door.conf"), "w") as f:
+                    f.write(settings)
                 self.serve(*options)
                 c = self.call()
                 self.to_menu(c)
@@ -220,6 +224,11 @@ class TelnetFrontEnd(unittest.TestCase):
                 c.settle()
                 self.assertEqual(render(c.raw)[5][1:19].rstrip(), "Time Remaining: " + shown)
                 c.close()
+                if self.syslog:
+                    lines = self.sysop_lines()
+                    self.assertEqual(len(lines), 1 if refused else 0, lines)
+                    if refused:
+                        self.assertIn("'minutes = 500' is not taken", lines[0])
 
     def test_silent_connections_are_let_go_after_the_name_timeout(self):
         self.settings("name-timeout = 2\n")
