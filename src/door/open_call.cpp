@@ -9,6 +9,7 @@
 #include "door/door_text.h"
 #include "door/drop_file.h"
 #include "door/exit.h"
+#include "records/door_directory_check.h"
 #include "terminal/clock.h"
 #include "terminal/console.h"
 #include "terminal/key_input.h"
@@ -74,6 +75,7 @@ void OpenCall(DoorState& st) {
   DetectMultitasker(st);
   ParseCommandLine(st);
   ReadConfiguration(st);
+  RefuseLocksThatStayLocal(st);
   if (st.LocalMode) SetLocalModeCaller(st);
   else ReadDropFile(st);
   if (st.LocalMode) st.GraphicsMode = st.LocalDisplay;
