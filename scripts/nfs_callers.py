@@ -25,6 +25,8 @@ from fault_support import champion_bytes  # noqa: E402
 # Software emulation is slow: every wait gets this long.
 WAIT = 180
 ROUNDS = 2
+# Where the doors' complaints to the BBS go (standard error).
+DOOR_ERRORS = None
 
 
 class Directory:
@@ -62,7 +64,7 @@ def game_call(door_dir, host, node, name):
     """One call: a game of one jump, then back to the BBS; the exit status."""
     config, drop_dir = node_config(door_dir, host, node)
     door_dir.write(drop_dir + "DOOR.SYS", door_sys(name=name))
-    caller = call_on_pty(door_dir, [config])
+    caller = call_on_pty(door_dir, [config], stderr=DOOR_ERRORS)
     try:
         expect_key(caller, "Press any key to continue...", "x")
         expect_key(caller, "[4] Don't Play", "1")
@@ -83,7 +85,7 @@ def failing_call(door_dir, host, node):
     """A call that reaches the held player file; what it showed."""
     config, drop_dir = node_config(door_dir, host, node)
     door_dir.write(drop_dir + "DOOR.SYS", door_sys(name=player_name(host, node, 9)))
-    caller = call_on_pty(door_dir, [config])
+    caller = call_on_pty(door_dir, [config], stderr=DOOR_ERRORS)
     try:
         expect_key(caller, "Press any key to continue...", "x")
         caller.expect("Please notify SYSOP of program failure", timeout=WAIT)
@@ -207,10 +209,14 @@ def main():
     parser.add_argument("--nodes", type=int, default=6)
     parser.add_argument("--calls", type=int, default=2)
     parser.add_argument("--label", default="")
+    parser.add_argument("--door-errors", help="file that collects the doors' standard error")
     parser.add_argument("what", choices=["prepare", "play", "fail", "refused", "check"])
     args = parser.parse_args()
     harness.DOOR = os.path.abspath(args.door) if args.door else None
     door_dir = Directory(args.dir)
+    global DOOR_ERRORS
+    if args.door_errors:
+        DOOR_ERRORS = open(args.door_errors, "ab")
     if args.what == "prepare":
         prepare(door_dir)
         return 0
