@@ -4,7 +4,7 @@
 # network namespaces (host1, host2) mount it at /mnt and run the callers.
 # Writes one line per check to /tmp/out/lines and the verdict to
 # /tmp/out/verdict (a folder of the computer's, shared with the guest).
-#   nfs-two-hosts-guest.sh REPO NODES CALLS
+#   nfs-two-hosts-guest.sh REPO NODES CALLS VERSIONS
 #   nfs-two-hosts-guest.sh --host N MOUNT_OPTIONS NODES CALLS REPO   (inside a host's namespace)
 set -uo pipefail
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin PYTHONDONTWRITEBYTECODE=1 HOME=/tmp
@@ -16,6 +16,7 @@ export_dir=/srv/door
 # client), its mount, then the commands the test gives until "end".
 host_session() {
   local h=$1 options=$2 nodes=$3 calls=$4 repo=$5
+  hostname "host$h"
   local callers=(/usr/bin/python3 "$repo/scripts/nfs_callers.py" --door "$repo/build/TARVOLIN" --dir /mnt
                  --host "$h" --nodes "$nodes" --calls "$calls" --door-errors "$out/doors-host$h.log")
   mount -t tmpfs tmpfs /run && mount -t tmpfs tmpfs /var/lib/nfs && mkdir -p /var/lib/nfs/sm /var/lib/nfs/sm.bak
@@ -50,7 +51,7 @@ if [ "${1:-}" = "--host" ]; then
   exit 0
 fi
 
-repo=$1 nodes=$2 calls=$3
+repo=$1 nodes=$2 calls=$3 versions=$4
 callers=(/usr/bin/python3 "$repo/scripts/nfs_callers.py")
 : > "$out/lines"
 say() { echo "$*" | tee -a "$out/lines"; }
@@ -104,7 +105,9 @@ start_hosts() {
   host_pids=()
   "${callers[@]}" --dir "$export_dir" prepare
   for h in $hosts; do
-    ip netns exec "host$h" /bin/bash "$0" --host "$h" "$options" "$nodes" "$calls" "$repo" &
+    # A host name of its own (its own UTS name space), as a real machine
+    # has: an NFS 4 server tells its clients apart by the name they give.
+    ip netns exec "host$h" unshare --uts /bin/bash "$0" --host "$h" "$options" "$nodes" "$calls" "$repo" &
     host_pids+=($!)
   done
   for h in $hosts; do
@@ -166,11 +169,10 @@ run_nolock() {
 
 echo "guest: $(uname -r), $(nproc) processors"
 start_server
-run_version 4.2
-run_version 3
+for version in ${versions//,/ }; do run_version "$version"; done
 run_nolock
 if [ "$failed" -eq 0 ]; then
-  echo "PASS: NFS 4.2 and NFS 3 kept every player, point, log entry and error line; nolock was refused" > "$out/verdict"
+  echo "PASS: NFS ${versions//,/ and NFS } kept every player, point, log entry and error line; nolock was refused" > "$out/verdict"
 else
   echo "FAIL: $(grep -c '^FAIL' "$out/lines") of the checks failed" > "$out/verdict"
 fi

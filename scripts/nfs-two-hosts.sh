@@ -9,7 +9,10 @@
 # checked; this is done for NFS 4.2 and NFS 3, and then a mount with nolock
 # is shown to be refused. Not part of CI: it runs for many minutes.
 #
-#   scripts/nfs-two-hosts.sh [NODES_PER_HOST [CALLS_PER_NODE]]    (as root)
+#   scripts/nfs-two-hosts.sh [NODES_PER_HOST [CALLS_PER_NODE [VERSIONS]]]    (as root)
+#
+# NODES_PER_HOST 6, CALLS_PER_NODE 2 (players per node, each calls once a
+# round) and VERSIONS "4.2,3" unless given.
 #
 # Prints one line per check and a last line with the verdict; exit code 0
 # when everything held. Work files go to build/nfs-two-hosts/.
@@ -19,6 +22,7 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 nodes=${1:-6}
 calls=${2:-2}
+versions=${3:-4.2,3}
 work=$repo/build/nfs-two-hosts
 [ "$(id -u)" -eq 0 ] || { echo "run as root (apt-get, qemu, network namespaces in the guest)" >&2; exit 2; }
 
@@ -76,7 +80,7 @@ mount -t devtmpfs devtmpfs /host/dev
 mkdir -p /host/dev/pts /host/tmp/out
 mount -t devpts -o ptmxmode=666 devpts /host/dev/pts
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 out /host/tmp/out
-chroot /host /bin/bash $repo/scripts/nfs-two-hosts-guest.sh $repo $nodes $calls
+chroot /host /bin/bash $repo/scripts/nfs-two-hosts-guest.sh $repo $nodes $calls $versions
 sync
 poweroff -f
 EOF
