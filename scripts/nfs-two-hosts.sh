@@ -107,4 +107,4 @@ fi
 cat "$work/out/lines"
 verdict=$(cat "$work/out/verdict")
 echo "nfs-two-hosts: $verdict (${seconds}s under $accel)"
-[ "${verdict%% *}" = PASS ]
+[ "${verdict%%:*}" = PASS ]
