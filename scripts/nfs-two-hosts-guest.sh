@@ -4,8 +4,8 @@
 # network namespaces (host1, host2) mount it at /mnt and run the callers.
 # Writes one line per check to /tmp/out/lines and the verdict to
 # /tmp/out/verdict (a folder of the computer's, shared with the guest).
-#   nfs-two-hosts-guest.sh REPO NODES CALLS VERSIONS
-#   nfs-two-hosts-guest.sh --host N MOUNT_OPTIONS NODES CALLS REPO   (inside a host's namespace)
+#   nfs-two-hosts-guest.sh REPO NODES CALLS VERSIONS DOOR
+#   nfs-two-hosts-guest.sh --host N MOUNT_OPTIONS NODES CALLS REPO DOOR   (inside a host's namespace)
 set -uo pipefail
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin PYTHONDONTWRITEBYTECODE=1 HOME=/tmp
 out=/tmp/out
@@ -15,9 +15,9 @@ export_dir=/srv/door
 # One host: its own rpcbind and statd (NFS 3 locking needs them on every
 # client), its mount, then the commands the test gives until "end".
 host_session() {
-  local h=$1 options=$2 nodes=$3 calls=$4 repo=$5
+  local h=$1 options=$2 nodes=$3 calls=$4 repo=$5 door=$6
   hostname "host$h"
-  local callers=(/usr/bin/python3 "$repo/scripts/nfs_callers.py" --door "$repo/build/TARVOLIN" --dir /mnt
+  local callers=(/usr/bin/python3 "$repo/scripts/nfs_callers.py" --door "$door" --dir /mnt
                  --host "$h" --nodes "$nodes" --calls "$calls" --door-errors "$out/doors-host$h.log")
   mount -t tmpfs tmpfs /run && mount -t tmpfs tmpfs /var/lib/nfs && mkdir -p /var/lib/nfs/sm /var/lib/nfs/sm.bak
   rpcbind -f & local rpcbind_pid=$!
@@ -47,11 +47,11 @@ host_session() {
 }
 
 if [ "${1:-}" = "--host" ]; then
-  host_session "$2" "$3" "$4" "$5" "$6"
+  host_session "$2" "$3" "$4" "$5" "$6" "$7"
   exit 0
 fi
 
-repo=$1 nodes=$2 calls=$3 versions=$4
+repo=$1 nodes=$2 calls=$3 versions=$4 door=$5
 callers=(/usr/bin/python3 "$repo/scripts/nfs_callers.py")
 : > "$out/lines"
 say() { echo "$*" | tee -a "$out/lines"; }
@@ -70,7 +70,7 @@ start_server() {
   rpcbind -f &
   sleep 0.5
   rpc.statd --no-notify
-    # The door directory is the root of the server's NFS 4 name space.
+  # The door directory is the root of the server's NFS 4 name space.
   exportfs -o rw,sync,no_subtree_check,no_root_squash,insecure,fsid=0 "*:$export_dir"
   rpc.mountd
   rpc.nfsd 8
@@ -97,7 +97,7 @@ command_hosts() {
 
 result_of() { head -n 1 "$sync_dir/$1.result.$step"; }
 
-# One mount: the hosts mount with `options`, then run `commands`.
+# An empty door directory; the hosts start and mount it with `options`.
 start_hosts() {
   local options=$1 hosts=$2 h
   rm -rf "$sync_dir" && mkdir -p "$sync_dir"
@@ -107,7 +107,7 @@ start_hosts() {
   for h in $hosts; do
     # A host name of its own (its own UTS name space), as a real machine
     # has: an NFS 4 server tells its clients apart by the name they give.
-    ip netns exec "host$h" unshare --uts /bin/bash "$0" --host "$h" "$options" "$nodes" "$calls" "$repo" &
+    ip netns exec "host$h" unshare --uts /bin/bash "$0" --host "$h" "$options" "$nodes" "$calls" "$repo" "$door" &
     host_pids+=($!)
   done
   for h in $hosts; do
@@ -125,7 +125,7 @@ start_hosts() {
 run_version() {
   local version=$1 label="NFS $1" round started
   if ! start_hosts "vers=$version" "1 2"; then
-    command_hosts end "1 2"; wait "${host_pids[@]}"; failed=1; return
+    command_hosts end "1 2"; wait "${host_pids[@]}"; failed=$((failed + 1)); return
   fi
   for round in 1 2; do
     started=$(date +%s)
@@ -144,25 +144,27 @@ EOF
   started=$(date +%s)
   command_hosts fail "1 2"
   kill "$holder"
-  say "  $label held player file: $((2 * nodes)) calls ended in error 70 in $(($(date +%s) - started)) s;" \
+  say "  $label held player file: $((2 * nodes * calls)) calls ended in error 70 in $(($(date +%s) - started)) s;" \
       "host1 $(result_of 1), host2 $(result_of 2)"
   command_hosts end "1 2"
   wait "${host_pids[@]}"
   cp -r "$export_dir" "$out/door-nfs$version"
-  if ! say "$("${callers[@]}" --dir "$export_dir" --hosts 2 --nodes "$nodes" --calls "$calls" --label "$label" check)" \
-      || ! grep -q "^PASS $label" "$out/lines"; then
-    failed=1
-  fi
+  say "$("${callers[@]}" --dir "$export_dir" --hosts 2 --nodes "$nodes" --calls "$calls" --label "$label" check)"
+  grep -q "^PASS $label" "$out/lines" || failed=$((failed + 1))
 }
 
 # Host 1 mounts NFS 3 with nolock: a multi-node call must be refused.
 run_nolock() {
   if ! start_hosts "vers=3,nolock" "1"; then
-    command_hosts end "1"; wait "${host_pids[@]}"; failed=1; return
+    command_hosts end "1"; wait "${host_pids[@]}"; failed=$((failed + 1)); return
   fi
   command_hosts "refused --label nolock" "1"
-  say "$(result_of 1)"
-  grep -q "^PASS nolock" "$sync_dir/1.result.$step" || failed=1
+  if grep -q "^PASS nolock" "$sync_dir/1.result.$step"; then
+    say "$(result_of 1)"
+  else
+    say "FAIL nolock: the multi-node call was not refused as expected ($(tr '\n' ' ' < "$sync_dir/1.result.$step"))"
+    failed=$((failed + 1))
+  fi
   command_hosts end "1"
   wait "${host_pids[@]}"
 }
@@ -174,6 +176,6 @@ run_nolock
 if [ "$failed" -eq 0 ]; then
   echo "PASS: NFS ${versions//,/ and NFS } kept every player, point, log entry and error line; nolock was refused" > "$out/verdict"
 else
-  echo "FAIL: $(grep -c '^FAIL' "$out/lines") of the checks failed" > "$out/verdict"
+  echo "FAIL: $failed of the checks failed" > "$out/verdict"
 fi
 cat "$out/verdict"

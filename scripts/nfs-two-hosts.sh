@@ -12,7 +12,8 @@
 #   scripts/nfs-two-hosts.sh [NODES_PER_HOST [CALLS_PER_NODE [VERSIONS]]]    (as root)
 #
 # NODES_PER_HOST 6, CALLS_PER_NODE 2 (players per node, each calls once a
-# round) and VERSIONS "4.2,3" unless given.
+# round) and VERSIONS "4.2,3" unless given. TARVOLIN_DOOR=/path/to/TARVOLIN
+# tries another build of the door (say, an older one, for comparison).
 #
 # Prints one line per check and a last line with the verdict; exit code 0
 # when everything held. Work files go to build/nfs-two-hosts/.
@@ -23,8 +24,15 @@ repo=$(pwd)
 nodes=${1:-6}
 calls=${2:-2}
 versions=${3:-4.2,3}
+door=${TARVOLIN_DOOR:-$repo/build/TARVOLIN}
 work=$repo/build/nfs-two-hosts
 [ "$(id -u)" -eq 0 ] || { echo "run as root (apt-get, qemu, network namespaces in the guest)" >&2; exit 2; }
+# The guest sees this computer's files, but for the folders it mounts anew.
+for covered in /tmp /run /srv /mnt /var/lib/nfs; do
+  case "$repo/ $door" in
+    "$covered"/*|*" $covered"/*) echo "the repository and the door must not lie under $covered" >&2; exit 2 ;;
+  esac
+done
 
 # Packages: the door's own, QEMU, busybox for the guest's init and the NFS
 # server's programs (the guest runs them from this computer's files).
@@ -37,8 +45,10 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target TARVOLIN >/dev/null
+if [ -z "${TARVOLIN_DOOR:-}" ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$(nproc)" --target TARVOLIN >/dev/null
+fi
 
 # Debian's kernel for the guest, unpacked here (not installed).
 mkdir -p "$work"
@@ -80,7 +90,7 @@ mount -t devtmpfs devtmpfs /host/dev
 mkdir -p /host/dev/pts /host/tmp/out
 mount -t devpts -o ptmxmode=666 devpts /host/dev/pts
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 out /host/tmp/out
-chroot /host /bin/bash $repo/scripts/nfs-two-hosts-guest.sh $repo $nodes $calls $versions
+chroot /host /bin/bash $repo/scripts/nfs-two-hosts-guest.sh $repo $nodes $calls $versions $door
 sync
 poweroff -f
 EOF

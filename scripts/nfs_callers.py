@@ -2,12 +2,15 @@
 the shared door directory afterwards. Runs inside the test's QEMU guest,
 with the door directory mounted over NFS at --dir.
 
+  nfs_callers.py --dir /srv/door prepare                                    an empty door directory
   nfs_callers.py --door D --dir /mnt --host 1 --nodes 6 --calls 2 play      new players, one jump each
-  nfs_callers.py --door D --dir /mnt --host 1 --nodes 6 fail                calls that meet a held player file
-  nfs_callers.py --door D --dir /mnt --host 1 refused                       a multi-node call on a lock-less mount
-  nfs_callers.py --dir /srv/door --hosts 2 --nodes 6 --calls 2 check        the files after the rounds
+  nfs_callers.py --door D --dir /mnt --host 1 --nodes 6 --calls 2 fail      calls that meet a held player file
+  nfs_callers.py --door D --dir /mnt --host 1 --label nolock refused        a multi-node call on a lock-less mount
+  nfs_callers.py --dir /srv/door --hosts 2 --nodes 6 --calls 2 --label L check   the files afterwards
 
-Each prints one line of JSON: what it saw."""
+play and fail print a line of JSON (calls, clean ends); refused and check
+print a verdict line starting with PASS or FAIL. The exit status is 0 when
+all went as expected."""
 
 import argparse
 import concurrent.futures
@@ -44,14 +47,17 @@ def player_name(host, node, call):
     return "H%d N%d C%d" % (host, node, call)
 
 
-def node_config(door_dir, host, node, multinode="Y"):
-    """NODE<h><n>.CFG with its own drop-file directory; returns the file name."""
-    config = "NODE%d%d.CFG" % (host, node)
+def node_config(door_dir, host, node, multinode="Y", call=None):
+    """NODE<h><n>.CFG, with the node's own drop-file directory; for one of
+    several calls at once on the node, NODE<h><n>-<c>.CFG with a directory
+    of that call's. Returns the configuration's name and the drop file's path."""
+    suffix = "" if call is None else "-%d" % call
+    config = "NODE%d%d%s.CFG" % (host, node, suffix)
     lines = config_lines(multinode=multinode, games=3)
-    lines[5] = "node%d%d/" % (host, node)
+    lines[5] = "node%d%d%s/" % (host, node, suffix)
     door_dir.write(config, lines)
     os.makedirs(os.path.join(door_dir.path, lines[5]), exist_ok=True)
-    return config, lines[5]
+    return config, lines[5] + "DOOR.SYS"
 
 
 def expect_key(caller, text, key):
@@ -62,8 +68,8 @@ def expect_key(caller, text, key):
 
 def game_call(door_dir, host, node, name):
     """One call: a game of one jump, then back to the BBS; the exit status."""
-    config, drop_dir = node_config(door_dir, host, node)
-    door_dir.write(drop_dir + "DOOR.SYS", door_sys(name=name))
+    config, drop_file = node_config(door_dir, host, node)
+    door_dir.write(drop_file, door_sys(name=name))
     caller = call_on_pty(door_dir, [config], stderr=DOOR_ERRORS)
     try:
         expect_key(caller, "Press any key to continue...", "x")
@@ -81,10 +87,10 @@ def game_call(door_dir, host, node, name):
         caller.close()
 
 
-def failing_call(door_dir, host, node):
-    """A call that reaches the held player file; what it showed."""
-    config, drop_dir = node_config(door_dir, host, node)
-    door_dir.write(drop_dir + "DOOR.SYS", door_sys(name=player_name(host, node, 9)))
+def failing_call(door_dir, host, node, call):
+    """A call that reaches the held player file; the exit status."""
+    config, drop_file = node_config(door_dir, host, node, call=call)
+    door_dir.write(drop_file, door_sys(name=player_name(host, node, call)))
     caller = call_on_pty(door_dir, [config], stderr=DOOR_ERRORS)
     try:
         expect_key(caller, "Press any key to continue...", "x")
@@ -109,22 +115,27 @@ def play(args, door_dir):
 
 
 def fail(args, door_dir):
-    statuses = each_node(args, lambda node: failing_call(door_dir, args.host, node))
+    """As many calls at once as each node had players, all meeting the held
+    player file, so that many doors end with error 70 at about one moment."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.nodes * args.calls) as pool:
+        calls = [pool.submit(failing_call, door_dir, args.host, node, call)
+                 for node in range(1, args.nodes + 1) for call in range(1, args.calls + 1)]
+        statuses = [call.result() for call in calls]
     return {"calls": len(statuses), "clean_ends": statuses.count(0)}
 
 
 def refused(args, door_dir):
     """A multi-node call, then a single-node one, on this host's mount."""
-    config, drop_dir = node_config(door_dir, args.host, 1)
-    door_dir.write(drop_dir + "DOOR.SYS", door_sys(name="REFUSED CALLER"))
+    config, drop_file = node_config(door_dir, args.host, 1)
+    door_dir.write(drop_file, door_sys(name="REFUSED CALLER"))
     caller = call_on_pty(door_dir, [config], stderr=subprocess.PIPE)
     try:
         status = caller.finish(timeout=WAIT)
         told = caller.proc.stderr.read().decode("latin-1")
     finally:
         caller.close()
-    single, drop_dir = node_config(door_dir, args.host, 2, multinode="N")
-    door_dir.write(drop_dir + "DOOR.SYS", door_sys(name="SINGLE NODE CALLER"))
+    single, drop_file = node_config(door_dir, args.host, 2, multinode="N")
+    door_dir.write(drop_file, door_sys(name="SINGLE NODE CALLER"))
     caller = call_on_pty(door_dir, [single])
     try:
         expect_key(caller, "Press any key to continue...", "x")
@@ -159,7 +170,7 @@ def check(args, door_dir):
     err_lines = re.findall(rb"Tarvolin ERROR 70 on \d\d-\d\d-\d{4} at \d\d:\d\d:\d\d\r\n", err)
     champion = read_file(door_dir, "TARVOLIN.CHP")
     best = int.from_bytes(champion[80:84], "little", signed=True) if len(champion) == 92 else None
-    want_points, want_entries, want_err = 25 * ROUNDS * len(expected), ROUNDS * len(expected), args.hosts * args.nodes
+    want_points, want_entries, want_err = 25 * ROUNDS * len(expected), ROUNDS * len(expected), len(expected)
     passed = (len(data) % 211 == 0 and names == expected and points == want_points
               and len(entries) == want_entries and b"".join(entries) == log
               and len(err_lines) == want_err and b"".join(err_lines) == err and best == 25 * ROUNDS)
