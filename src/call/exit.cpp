@@ -111,17 +111,6 @@ std::vector<std::string> StartupMessage(const DoorState& st, int number) {
   }
 }
 
-// Appends one line to TARVOLIN.ERR for a fatal error.
-void AppendErrorLine(DoorState& st, int number) {
-  std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + st.io.clock.DateText() +
-                     " at " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), true) + "\r\n";
-  WithLockRetry(st, [&] {
-    SharedFile file(DoorFile(st, ".ERR"), SharedFile::Mode::Append,
-                    st.MultiNode ? Access::Shared : Access::Plain);
-    file.Append(line);
-    file.Close();
-  });
-}
 }  // namespace
 
 void ExitDoor(DoorState& st) {
@@ -176,6 +165,26 @@ void ErrorTrap(DoorState& st, const DoorError& error) {
   if (st.FailureText.empty()) st.FailureText = error.what();
   std::vector<std::string> lines = StartupMessage(st, error.Number());
   if (lines.empty()) FatalError(st, error.Number());
+  ShowStartupMessage(st, lines);
+}
+
+void AppendErrorLine(DoorState& st, int number) {
+  std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + st.io.clock.DateText() +
+                     " at " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), true) + "\r\n";
+  // The error file is a group of accesses of its own: the failure being
+  // reported may have used up the retries of another.
+  st.LockRetries = 0;
+  WithLockRetry(st, [&] {
+    // Under the write lock, as the log: a file server need not keep the
+    // appends of several machines whole unless they take turns.
+    SharedFile file(DoorFile(st, ".ERR"), SharedFile::Mode::Append,
+                    st.MultiNode ? Access::DenyWrite : Access::Plain);
+    file.Append(line);
+    file.Close();
+  });
+}
+
+void ShowStartupMessage(DoorState& st, const std::vector<std::string>& lines) {
   LocalConsole& console = st.io.console;
   console.SetForeground(7);
   console.SetBackground(0);

@@ -198,9 +198,10 @@ TEST(LockRetry, TheTwentySixthRefusalIsFatal) {
   // Another node holds the log for the whole wait.
   SharedFile held("TARVOLIN.LOG", SharedFile::Mode::Append, Access::Exclusive);
   ::testing::internal::CaptureStderr();
+  double before = c.call.clock.now;
   EXPECT_THROW(WriteLogEntry(c.st, kExitNormal), ProgramEnd);
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(c.st.LockRetries, 26);
+  EXPECT_NEAR(c.call.clock.now - before, 26.0, 0.05);  // a pause after each of 26 refusals
   EXPECT_EQ(c.call.ScreenRow(21), "Permission denied");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR").substr(0, 18), "Tarvolin ERROR 70 ");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");

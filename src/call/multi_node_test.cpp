@@ -167,8 +167,9 @@ TEST(MultiNode, AFileHeldTooLongEndsInPermissionDenied) {
   Node node;
   node.idler.sleepMicros = 0;  // the holder never lets go: no need to give it time
   node.st.UserName = "SAMPLE CALLER";
+  double start = node.clock.now;
   EXPECT_THROW(LoadPlayer(node.st), ProgramEnd);
-  EXPECT_EQ(node.st.LockRetries, 26);
+  EXPECT_NEAR(node.clock.now - start, 26.0, 0.05);  // a pause after each of 26 refusals
   EXPECT_EQ(call.ReadFile("TARVOLIN.ERR").rfind("Tarvolin ERROR 70 on 12-12-2026 at 12:00:2", 0), 0u)
       << call.ReadFile("TARVOLIN.ERR");
   std::string screen;

@@ -14,6 +14,7 @@
 #include "call/key_input.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
+#include "call/door_directory_check.h"
 
 namespace {
 // Prints `text` at the cursor in the given colours (negative: unchanged).
@@ -74,6 +75,7 @@ void OpenCall(DoorState& st) {
   DetectMultitasker(st);
   ParseCommandLine(st);
   ReadConfiguration(st);
+  RefuseLocksThatStayLocal(st);
   if (st.LocalMode) SetLocalModeCaller(st);
   else ReadDropFile(st);
   if (st.LocalMode) st.GraphicsMode = st.LocalDisplay;
