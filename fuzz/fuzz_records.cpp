@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/calendar.h"
 #include "base/errors.h"
 #include "call/door_state.h"
 #include "fuzz_world.h"

@@ -6,15 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text.h"
+
 bool ReadConfigFile(const std::string& path, ConfigLines& lines, int& count) {
   std::ifstream in(path, std::ios::binary);
   count = 0;
   if (!in) return false;
-  std::string line;
-  while (count < kConfigLines && std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines[count++] = line;
-  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  // The door's own line splitting, so that both read the same lines.
+  for (const std::string& line : SplitTextLines(bytes.str(), kConfigLines)) lines[count++] = line;
   return true;
 }
 

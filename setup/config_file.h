@@ -6,8 +6,8 @@
 
 using ConfigLines = std::array<std::string, kConfigLines>;
 
-// Reads the lines of an existing configuration file (CR LF or LF ends a
-// line). False when the file does not exist; `count` is how many lines
+// Reads the lines of an existing configuration file as the door reads
+// them (CR LF, CR or LF ends a line). False when the file does not exist; `count` is how many lines
 // it had.
 bool ReadConfigFile(const std::string& path, ConfigLines& lines, int& count);
 // Writes the thirteen lines, each ended by CR LF, replacing the file in one

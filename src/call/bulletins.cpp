@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/calendar.h"
+#include "base/text.h"
 #include "call/door_state.h"
 #include "call/data_files.h"
 #include "records/record_codec.h"
@@ -36,7 +38,7 @@ struct Bulletins {
 // "<title>is <name> With <score> Points!", roughly centred.
 void TitleLine(Bulletins& b, const std::string& title, const std::string& storedName, std::int32_t score,
                int extra) {
-  std::string name = TrimBlanks(storedName);
+  std::string name = StripBlanks(storedName);
   std::string points = ScoreText(score);
   int indent = 38 - HalfRoundedToEven(static_cast<int>(points.size() + name.size()) + extra);
   b.Text(std::string(static_cast<std::size_t>(std::max(indent, 0)), ' '));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/text.h"
 #include "call/door_state.h"
 #include "screen/console.h"
 #include "call/key_input.h"
@@ -22,12 +23,6 @@ constexpr std::size_t kMaxPictureBytes = 32767;
 constexpr std::size_t kPictureStops = 23;
 constexpr int kLinesPerPage = 15;
 const std::string kClearScreen = "\x1b[2J";
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // Reads the picture: every byte but the file's last one (editors leave an
 // end-of-file mark there), at most kMaxPictureBytes. False when there is
@@ -61,7 +56,7 @@ bool ShowPiece(DoorState& st, const std::string& piece) {
     ReadRemoteKey(st);
     st.io.serial.SendText(piece);
   }
-  return Upper(st.KeyText) == "S";
+  return UpperCase(st.KeyText) == "S";
 }
 
 // The next line of the instructions, ended by CR LF, CR or LF; false at the
@@ -108,7 +103,7 @@ bool PagePrompt(DoorState& st) {
   PrintText(st, "C", 23, 31, 12);
   PrintText(st, "A", 23, 44, 12);
   GetKey(st, 1);
-  return Upper(st.KeyText) == "A";
+  return UpperCase(st.KeyText) == "A";
 }
 
 void EndPrompt(DoorState& st) {

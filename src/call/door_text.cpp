@@ -12,26 +12,6 @@
 
 #include "base/errors.h"
 
-std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t maxLines) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // a line has begun and not yet ended
-  for (std::size_t i = 0; i < bytes.size() && lines.size() < maxLines; ++i) {
-    char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line.push_back(c);
-      open = true;
-    }
-  }
-  if (open && lines.size() < maxLines) lines.push_back(line);
-  return lines;
-}
-
 TextFileReader::TextFileReader(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) ThrowSystemError(errno, path);
@@ -58,20 +38,6 @@ std::vector<std::string> TextFileReader::ReadLines(std::size_t maxLines) {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return SplitTextLines(bytes, maxLines);
-}
-
-std::string StripBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 double NumberValue(std::string_view text) {

@@ -4,10 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// Splits text into lines; a line ends at CR LF, CR or LF. A last line
-// without an end counts; no empty line follows a final line end. At most
-// `maxLines` lines are kept.
-std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t maxLines);
+#include "base/text.h"
 
 // A text file of the door opened for reading; closed by the destructor.
 // Opening a missing file, a directory or an unreadable one throws the
@@ -26,10 +23,6 @@ class TextFileReader {
   int fd_ = -1;
 };
 
-// The text without blanks (code 32) at both ends.
-std::string StripBlanks(std::string_view text);
-// The text with the letters a-z turned into A-Z; other bytes unchanged.
-std::string UpperCase(std::string_view text);
 // The decimal number at the start of the text: leading blanks skipped,
 // reading stops at the first character that does not belong to it; 0 when
 // there is none.

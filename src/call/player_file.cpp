@@ -1,5 +1,6 @@
 #include "call/player_file.h"
 
+#include "base/calendar.h"
 #include "base/errors.h"
 #include "call/door_state.h"
 #include "call/data_files.h"
@@ -149,7 +150,7 @@ void CreateChampionFile(DoorState& st, int day) {
     DeleteDataFile(st, PlayerFilePath(st));
     ChampionRecord rec;
     rec.ChampName = "Nobody";
-    rec.ChampDate = today.substr(0, 2) + "-01-" + today.substr(6, 4);
+    rec.ChampDate = FirstOfMonth(today);
     rec.BestName = "Nobody";
     rec.MaintDayA = static_cast<std::int16_t>(day);
     chp.WriteAt(0, EncodeChampion(rec));

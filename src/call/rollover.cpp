@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/calendar.h"
 #include "base/errors.h"
 #include "call/door_state.h"
 #include "call/data_files.h"
@@ -24,9 +25,6 @@ ChampionRecord ChampionOf(const SharedFile& chp) {
   if (!rec) throw DoorError(kBadRecordFileError, "champion file is empty");
   return *rec;
 }
-
-// The first day of today's month as MM-01-YYYY.
-std::string FirstOfMonth(const std::string& today) { return today.substr(0, 2) + "-01-" + today.substr(6, 4); }
 
 // What the roll-over needs to know of the month's scores, gathered in one
 // pass over the records in order.

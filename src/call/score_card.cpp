@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/calendar.h"
+#include "base/text.h"
 #include "call/door_state.h"
 #include "call/data_files.h"
 #include "call/player_file.h"
@@ -36,7 +38,7 @@ void Then(DoorState& st, const std::string& text, int fg) {
 // the width the centring counts for the fixed words.
 void TitleLine(DoorState& st, int row, const std::string& title, const std::string& storedName,
                std::int32_t score, int extra) {
-  std::string name = TrimBlanks(storedName);
+  std::string name = StripBlanks(storedName);
   std::string points = ScoreText(score);
   int col = 40 - HalfRoundedToEven(static_cast<int>(points.size() + name.size()) + extra);
   Put(st, title, row, col, 14);
