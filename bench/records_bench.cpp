@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "call/door_state.h"
-#include "player_files.h"
 #include "call/bulletins.h"
-#include "call/data_files.h"
-#include "call/player_file.h"
-#include "records/record_codec.h"
-#include "call/rollover.h"
+#include "call/call_files.h"
+#include "call/door_state.h"
 #include "call/fake_call.h"
+#include "call/player_file.h"
+#include "call/rollover.h"
+#include "platform/shared_file.h"
+#include "platform/test_directory.h"
+#include "player_files.h"
+#include "records/player_store.h"
+#include "records/record_codec.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ struct Board {
     lastRecord.assign(file.end() - kPlayerRecordSize, file.end());
     plainBulletin = call.ReadFile(kPlainBulletin);
   }
-  void RestorePlayers() const { bench::WriteWholeFile(kPlayerFile, bench::PlayerFile(players)); }
+  void RestorePlayers() const { bench::WriteWholeFile(Path(kPlayerFile), bench::PlayerFile(players)); }
   // The champion file as the last call left it: crowned on `champDate`,
   // steps A and B last run on days dayA and dayB.
   void RestoreChampion(const std::string& champDate, int dayA, int dayB) {
@@ -66,12 +69,17 @@ struct Board {
     c.BestScore = 96475;
     c.MaintDayA = static_cast<std::int16_t>(dayA);
     c.MaintDayB = static_cast<std::int16_t>(dayB);
-    bench::WriteWholeFile(kChampionFile, EncodeChampion(c));
+    bench::WriteWholeFile(Path(kChampionFile), EncodeChampion(c));
     call.st.Champion = c;
   }
 
+  // The full name of a file of the board's directory.
+  std::string Path(const std::string& name) const { return dir.Path(name); }
+
   int players;
-  FakeCall call;
+  TestDirectory dir;  // real files: the steps are timed against real file work
+  PosixDisk disk{dir.dir};
+  FakeCall call{disk};
   std::string ansiBulletin, plainBulletin;
   Bytes lastRecord;
 };
@@ -89,18 +97,18 @@ struct Reference {
 
 double ReferenceSeconds(const Board& b, const Reference& r) {
   double taken = 0;
-  if (r.champion) taken += bench::ChampionSeconds(kChampionFile, r.championBack);
+  if (r.champion) taken += bench::ChampionSeconds(b.Path(kChampionFile), r.championBack);
   if (r.writeAll)
-    taken += bench::ReadWriteOnceSeconds(kPlayerFile);
+    taken += bench::ReadWriteOnceSeconds(b.Path(kPlayerFile));
   else if (r.writeRecord)
-    taken += bench::ReadAndWriteRecordSeconds(kPlayerFile, b.lastRecord);
+    taken += bench::ReadAndWriteRecordSeconds(b.Path(kPlayerFile), b.lastRecord);
   else
-    taken += bench::ReadOnceSeconds(kPlayerFile);
+    taken += bench::ReadOnceSeconds(b.Path(kPlayerFile));
   if (r.bulletins) {
-    taken += bench::WriteFileSeconds(kReferenceAnsi, b.ansiBulletin);
-    taken += bench::WriteFileSeconds(kReferencePlain, b.plainBulletin);
+    taken += bench::WriteFileSeconds(b.Path(kReferenceAnsi), b.ansiBulletin);
+    taken += bench::WriteFileSeconds(b.Path(kReferencePlain), b.plainBulletin);
   }
-  if (r.deletes) taken += bench::DeleteSeconds(kPlayerFile);
+  if (r.deletes) taken += bench::DeleteSeconds(b.Path(kPlayerFile));
   return taken;
 }
 
@@ -162,14 +170,14 @@ std::vector<Step> Steps() {
        [](Board& b) { LoadPlayer(b.call.st); }},
       {"LoadPlayer, new caller", readAndRecord,
        [](Board& b) {
-         bench::CutFile(kPlayerFile, static_cast<std::size_t>(b.players) * kPlayerRecordSize);
+         bench::CutFile(b.Path(kPlayerFile), static_cast<std::size_t>(b.players) * kPlayerRecordSize);
          b.call.st.UserName = "NEW CALLER";
        },
        [](Board& b) { LoadPlayer(b.call.st); }},
       // What the score card does before it shows its first page.
       {"Score card ranking and first page", read, [](Board&) {},
        [](Board& b) {
-         auto dat = OpenPlayerFileToRead(b.call.st);
+         auto dat = OpenPlayerFileToRead(CallFiles(b.call.st));
          Ranking ranking(*dat);
          benchmark::DoNotOptimize(RankedRecords(*dat, ranking, 1, 10));
        }},
@@ -205,7 +213,7 @@ void BubbleSort(benchmark::State& state) {
   std::vector<double> runs;
   for (auto _ : state) {
     board.RestorePlayers();
-    double taken = bench::RecordAtATimeBubbleSortSeconds(kPlayerFile);
+    double taken = bench::RecordAtATimeBubbleSortSeconds(board.Path(kPlayerFile));
     state.SetIterationTime(taken);
     runs.push_back(taken);
   }

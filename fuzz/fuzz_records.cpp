@@ -57,7 +57,7 @@ void RunCallOn(DoorState& st, std::int32_t points) {
   BestRollOver(st);
   LoadPlayer(st);
   st.CurrentPlayer.MonthScore += points;
-  st.CurrentPlayer.TodayScore += points;
+  st.CurrentPlayer.TodayScore() += points;
   UpdateBest(st);
   WriteBulletins(st);
 }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.port = "fd:0:telnet";
   line.Open(settings);
   pair.Drain();  // the door's own negotiation
-  DoorState st{Adapters{world.clock, world.console, line, world.idler, world.starter}};
+  DoorState st{Adapters{world.clock, world.console, line, world.idler, world.starter, world.files}};
   FuzzInput in(data, size);
   bool streamClean = true;  // only plain data has arrived so far
   while (!in.Empty()) {

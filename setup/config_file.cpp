@@ -14,9 +14,14 @@ bool ReadConfigFile(const std::string& path, ConfigLines& lines, int& count) {
   if (!in) return false;
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  // The door's own line splitting, so that both read the same lines.
-  for (const std::string& line : SplitTextLines(bytes.str(), kConfigLines)) lines[count++] = line;
+  ConfigLinesOf(bytes.str(), lines, count);
   return true;
+}
+
+void ConfigLinesOf(std::string_view bytes, ConfigLines& lines, int& count) {
+  // The door's own line splitting, so that both read the same lines.
+  count = 0;
+  for (const std::string& line : SplitTextLines(bytes, kConfigLines)) lines[count++] = line;
 }
 
 std::string WriteConfigFile(const std::string& path, const ConfigLines& lines) {

@@ -14,7 +14,7 @@ constexpr std::size_t kBannerTextLimit = 50;
 
 void ReadConfiguration(DoorState& st) {
   st.StartupStep = 3;
-  TextFileReader file(st.ConfigFile);
+  TextFileReader file(st.io.disk, st.ConfigFile);
   st.StartupStep = 4;
   std::vector<std::string> lines = file.ReadLines(12);
   if (lines.size() < 12) throw DoorError(kInputPastEnd, st.ConfigFile + ": fewer than 12 lines");

@@ -7,6 +7,7 @@
 #include "records/player_record.h"
 
 class Clock;
+class Disk;
 class Idler;
 class LocalConsole;
 class ProgramStarter;
@@ -50,13 +51,14 @@ struct TimeFieldsSpec {
 };
 
 // The outside world of one call: clock, sysop's console, caller's line,
-// idle waiting, and starting another program.
+// idle waiting, starting another program, and the door's files.
 struct Adapters {
   Clock& clock;
   LocalConsole& console;
   SerialLine& serial;
   Idler& idler;
   ProgramStarter& starter;
+  Disk& disk;
 };
 
 // Everything one call knows, passed by reference to every routine.

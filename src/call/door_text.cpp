@@ -1,43 +1,15 @@
 #include "call/door_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
-#include "base/errors.h"
-
-TextFileReader::TextFileReader(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) ThrowSystemError(errno, path);
-  struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    ThrowSystemError(EISDIR, path);
-  }
-}
-
-TextFileReader::~TextFileReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TextFileReader::TextFileReader(Disk& disk, const std::string& path)
+    : file_(disk.Open(path, OpenMode::Read, Access::Plain)) {}
 
 std::vector<std::string> TextFileReader::ReadLines(std::size_t maxLines) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowSystemError(errno, path_);
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return SplitTextLines(bytes, maxLines);
+  return SplitTextLines(file_->ReadStream(std::string::npos), maxLines);
 }
 
 double NumberValue(std::string_view text) {

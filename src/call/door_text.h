@@ -1,26 +1,24 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
+#include "platform/disk.h"
 
 // A text file of the door opened for reading; closed by the destructor.
 // Opening a missing file, a directory or an unreadable one throws the
 // matching DoorError, and so does a failed read.
 class TextFileReader {
  public:
-  explicit TextFileReader(const std::string& path);
-  ~TextFileReader();
-  TextFileReader(const TextFileReader&) = delete;
-  TextFileReader& operator=(const TextFileReader&) = delete;
-  // Reads the rest of the file as lines (see SplitTextLines).
+  TextFileReader(Disk& disk, const std::string& path);
+  // Reads the file as lines (see SplitTextLines).
   std::vector<std::string> ReadLines(std::size_t maxLines);
 
  private:
-  std::string path_;
-  int fd_ = -1;
+  std::unique_ptr<DiskFile> file_;
 };
 
 // The decimal number at the start of the text: leading blanks skipped,

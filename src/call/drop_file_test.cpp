@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
@@ -119,13 +118,13 @@ TEST(DropFileFailures, StepsOfEachFailure) {
   EXPECT_EQ(FailureStep(call, "DORINFO1.DEF", DropText(13, {{4, "COM1"}, {5, "2400"}})), 8);  // no blank
   EXPECT_EQ(FailureStep(call, "DORINFO2.DEF", DropText(4, {})), 8);     // no line 5
   EXPECT_EQ(FailureStep(call, "DORINFO4.DEF", DropText(4, {{4, "COM0"}})), 0);  // local: line 5 unused
-  std::filesystem::create_directory(call.dir + "/DOOR.SYS");
+  call.disk.MakeDirectory("DOOR.SYS");
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // a directory
 }
 
 TEST(DropFileFailures, ExactNameFirstThenAnyLetterCase) {
   FakeCall call;
-  std::filesystem::create_directory(call.dir + "/node1");
+  call.disk.MakeDirectory("node1");
   call.WriteFile("node1/door.sys", DoorSys("COM0:", "", "lower", "10", "GR"));
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "node1/DOOR.SYS"), 0);
   EXPECT_EQ(call.st.UserName, "LOWER");
