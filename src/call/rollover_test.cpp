@@ -124,8 +124,8 @@ TEST(RollOver, NothingIsWrittenWhenTodaysWorkIsDone) {
     call.WriteFile("TARVOLIN.TMP", "x");
     std::string dat = call.ReadFile("TARVOLIN.DAT"), chp = call.ReadFile("TARVOLIN.CHP");
     // Any write to either file would fail the maintenance.
-    call.disk.FailNextWrite("TARVOLIN.DAT", EIO);
-    call.disk.FailNextWrite("TARVOLIN.CHP", EIO);
+    call.disk.FailWrite("TARVOLIN.DAT", EIO);
+    call.disk.FailWrite("TARVOLIN.CHP", EIO);
     EXPECT_NO_THROW(Maintain(call.st));
     EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), dat);
     EXPECT_EQ(call.ReadFile("TARVOLIN.CHP"), chp);

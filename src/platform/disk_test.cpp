@@ -169,12 +169,13 @@ TEST(FakeDisk, AFullDiskFailsAsTheRealOneDoes) {
 TEST(FakeDisk, FailingWritesAndReads) {
   FakeDisk disk;
   disk.WriteFile("D", "record");
-  disk.FailNextWrite("D", ENOSPC);
+  disk.FailWrite("D", ENOSPC, 1);
   auto file = disk.Open("D", OpenMode::ReadWrite, Access::Shared);
+  file->Append("!");  // let through
   EXPECT_EQ(ErrorOf([&] { file->WriteAt(0, {'x'}); }), 61);
-  EXPECT_EQ(disk.ReadFile("D"), "record");  // nothing written
-  file->WriteAt(0, {'R'});                  // only the next write fails
-  EXPECT_EQ(disk.ReadFile("D"), "Record");
+  EXPECT_EQ(disk.ReadFile("D"), "record!");  // nothing written
+  file->WriteAt(0, {'R'});                   // only that one write fails
+  EXPECT_EQ(disk.ReadFile("D"), "Record!");
   disk.FailReads("D", EIO);
   EXPECT_EQ(ErrorOf([&] { file->ReadAll(); }), 1000 + EIO);
   EXPECT_EQ(ErrorOf([&] { disk.Open("D", OpenMode::Read, Access::Plain)->ReadStream(10); }), 1000 + EIO);

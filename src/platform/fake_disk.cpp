@@ -192,7 +192,9 @@ void FakeDisk::Clear() {
 }
 
 void FakeDisk::RefuseLocks(const std::string& path, int times) { refusedLocks_[Normal(path)] = times; }
-void FakeDisk::FailNextWrite(const std::string& path, int error) { writeFaults_[Normal(path)] = error; }
+void FakeDisk::FailWrite(const std::string& path, int error, int after) {
+  writeFaults_[Normal(path)] = {error, after};
+}
 void FakeDisk::FailReads(const std::string& path, int error) { readFaults_[Normal(path)] = error; }
 
 void FakeDisk::GiveBack(std::int64_t bytes) {
@@ -202,8 +204,8 @@ void FakeDisk::GiveBack(std::int64_t bytes) {
 
 void FakeDisk::TakeWriteFault(const std::string& name) {
   auto found = writeFaults_.find(Normal(name));
-  if (found == writeFaults_.end()) return;
-  int error = found->second;
+  if (found == writeFaults_.end() || found->second.after-- > 0) return;
+  int error = found->second.error;
   writeFaults_.erase(found);
   ThrowSystemError(error, name);
 }

@@ -34,9 +34,10 @@ class FakeDisk : public Disk {
   // The next `times` locked opens of `path` are refused as if another node
   // held it (error 70).
   void RefuseLocks(const std::string& path, int times);
-  // The next write (WriteAt, Append) to `path` fails with the system error
-  // `error` (an errno value) before it writes anything.
-  void FailNextWrite(const std::string& path, int error);
+  // A write (WriteAt, Append) to `path` fails with the system error `error`
+  // (an errno value) before it writes anything: the next one, or the one
+  // after `after` more writes.
+  void FailWrite(const std::string& path, int error, int after = 0);
   // Every read of `path` fails with the system error `error`.
   void FailReads(const std::string& path, int error);
   // Room left on the disk: a write that would need more writes what fits
@@ -65,6 +66,10 @@ class FakeDisk : public Disk {
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> dirs_;
   std::map<std::string, int> refusedLocks_;
-  std::map<std::string, int> writeFaults_;
+  struct WriteFault {
+    int error;
+    int after;  // writes to let through first
+  };
+  std::map<std::string, WriteFault> writeFaults_;
   std::map<std::string, int> readFaults_;
 };
