@@ -8,6 +8,7 @@
 // ratios to the reference beside them. The reported reference is the
 // median of the mean of the two.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -57,7 +58,7 @@ struct Board {
     lastRecord.assign(file.end() - kPlayerRecordSize, file.end());
     plainBulletin = call.ReadFile(kPlainBulletin);
   }
-  void RestorePlayers() const { bench::WriteWholeFile(Path(kPlayerFile), bench::PlayerFile(players)); }
+  void RestorePlayers() const { bench::WriteWholeFile(kPlayerFile, bench::PlayerFile(players)); }
   // The champion file as the last call left it: crowned on `champDate`,
   // steps A and B last run on days dayA and dayB.
   void RestoreChampion(const std::string& champDate, int dayA, int dayB) {
@@ -69,16 +70,12 @@ struct Board {
     c.BestScore = 96475;
     c.MaintDayA = static_cast<std::int16_t>(dayA);
     c.MaintDayB = static_cast<std::int16_t>(dayB);
-    bench::WriteWholeFile(Path(kChampionFile), EncodeChampion(c));
+    bench::WriteWholeFile(kChampionFile, EncodeChampion(c));
     call.st.Champion = c;
   }
 
-  // The full name of a file of the board's directory.
-  std::string Path(const std::string& name) const { return dir.Path(name); }
-
   int players;
-  TestDirectory dir;  // real files: the steps are timed against real file work
-  PosixDisk disk{dir.dir};
+  PosixDisk disk;  // real files in the current directory, as the door has them
   FakeCall call{disk};
   std::string ansiBulletin, plainBulletin;
   Bytes lastRecord;
@@ -97,18 +94,18 @@ struct Reference {
 
 double ReferenceSeconds(const Board& b, const Reference& r) {
   double taken = 0;
-  if (r.champion) taken += bench::ChampionSeconds(b.Path(kChampionFile), r.championBack);
+  if (r.champion) taken += bench::ChampionSeconds(kChampionFile, r.championBack);
   if (r.writeAll)
-    taken += bench::ReadWriteOnceSeconds(b.Path(kPlayerFile));
+    taken += bench::ReadWriteOnceSeconds(kPlayerFile);
   else if (r.writeRecord)
-    taken += bench::ReadAndWriteRecordSeconds(b.Path(kPlayerFile), b.lastRecord);
+    taken += bench::ReadAndWriteRecordSeconds(kPlayerFile, b.lastRecord);
   else
-    taken += bench::ReadOnceSeconds(b.Path(kPlayerFile));
+    taken += bench::ReadOnceSeconds(kPlayerFile);
   if (r.bulletins) {
-    taken += bench::WriteFileSeconds(b.Path(kReferenceAnsi), b.ansiBulletin);
-    taken += bench::WriteFileSeconds(b.Path(kReferencePlain), b.plainBulletin);
+    taken += bench::WriteFileSeconds(kReferenceAnsi, b.ansiBulletin);
+    taken += bench::WriteFileSeconds(kReferencePlain, b.plainBulletin);
   }
-  if (r.deletes) taken += bench::DeleteSeconds(b.Path(kPlayerFile));
+  if (r.deletes) taken += bench::DeleteSeconds(kPlayerFile);
   return taken;
 }
 
@@ -170,7 +167,7 @@ std::vector<Step> Steps() {
        [](Board& b) { LoadPlayer(b.call.st); }},
       {"LoadPlayer, new caller", readAndRecord,
        [](Board& b) {
-         bench::CutFile(b.Path(kPlayerFile), static_cast<std::size_t>(b.players) * kPlayerRecordSize);
+         bench::CutFile(kPlayerFile, static_cast<std::size_t>(b.players) * kPlayerRecordSize);
          b.call.st.UserName = "NEW CALLER";
        },
        [](Board& b) { LoadPlayer(b.call.st); }},
@@ -213,7 +210,7 @@ void BubbleSort(benchmark::State& state) {
   std::vector<double> runs;
   for (auto _ : state) {
     board.RestorePlayers();
-    double taken = bench::RecordAtATimeBubbleSortSeconds(board.Path(kPlayerFile));
+    double taken = bench::RecordAtATimeBubbleSortSeconds(kPlayerFile);
     state.SetIterationTime(taken);
     runs.push_back(taken);
   }
@@ -227,6 +224,10 @@ int IterationsFor(int players) { return players <= 1000 ? 300 : players <= 10000
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The door works on its files by their plain names in its own directory:
+  // so do the steps and their references here.
+  TestDirectory dir;
+  if (chdir(dir.dir.c_str()) != 0) return 2;
   for (const Step& step : Steps()) {
     for (int players : {1000, 10000, 100000}) {
       benchmark::RegisterBenchmark(step.name.c_str(), [step](benchmark::State& s) { RunStep(s, step); })

@@ -68,6 +68,7 @@ StandingsLine TitleLine(const StandingsStyle& style, const std::string& title, c
 StandingsLine RankLine(const StandingsStyle& style, int rank, ByteView record, const StandingsDays& days) {
   PlayerRecord rec = DecodePlayer(record);
   StandingsLine line{style.rankColumn, {}};
+  line.pieces.reserve(style.fields.size() + 1);
   std::string rankText = (rank < 10 ? " " : "") + std::to_string(rank) + "." + std::string(style.rankGap, ' ');
   line.pieces.push_back({style.rankColour, rankText});
   for (const StandingsStyle::Field& f : style.fields)
@@ -77,7 +78,9 @@ StandingsLine RankLine(const StandingsStyle& style, int rank, ByteView record, c
 
 std::string ScoreText(std::int32_t score) { return GroupThousands(std::to_string(score)); }
 
-std::string AnsiColour(int colour) {
-  static constexpr char kAnsiOfPc[] = "04261537";  // PC colour order to ANSI's
-  return std::string(colour >= 8 ? "1;3" : "0;3") + kAnsiOfPc[colour & 7];
+const char* AnsiColour(int colour) {
+  // In the PC palette's order: dark, then bright (bold) colours.
+  static constexpr const char* kAnsi[] = {"0;30", "0;34", "0;32", "0;36", "0;31", "0;35", "0;33", "0;37",
+                                          "1;30", "1;34", "1;32", "1;36", "1;31", "1;35", "1;33", "1;37"};
+  return kAnsi[colour & 15];
 }

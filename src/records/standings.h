@@ -62,5 +62,5 @@ StandingsLine RankLine(const StandingsStyle& style, int rank, ByteView record, c
 
 // A score as the standings show it: comma-grouped digits.
 std::string ScoreText(std::int32_t score);
-// The ANSI colour sequence's parameters for a colour: "1;33" for 14.
-std::string AnsiColour(int colour);
+// The ANSI colour sequence's parameters for a colour (0-15): "1;33" for 14.
+const char* AnsiColour(int colour);
