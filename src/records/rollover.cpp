@@ -90,33 +90,51 @@ void CrownWithTieRule(ChampionRecord& champ, const DiskFile& dat, const ScoreTal
   champ.ChampSpare = 0;
 }
 
+// Both data files opened Exclusive for one maintenance step, with the
+// champion record as the file holds it.
+struct StepFiles {
+  StepFiles(const RecordFiles& files, ChampionRecord& champion)
+      : dat(files.Open(files.PlayerFile(), OpenMode::ReadWriteCreate, Access::Exclusive)),
+        chp(files.Open(files.ChampionFile(), OpenMode::ReadWrite, Access::Exclusive)) {
+    champion = ChampionOf(*chp);
+  }
+  // Writes the champion record, the step marked done; at a new month
+  // `crown` settles the month, and the record is written again before the
+  // player file goes. Then closes both files.
+  template <typename Crown>
+  void End(const RecordFiles& files, const std::string& today, ChampionRecord& champion, Crown crown) {
+    chp->WriteAt(0, EncodeChampion(champion));
+    if (MonthOfDate(today) != MonthOfDate(champion.ChampDate)) {
+      crown();
+      chp->WriteAt(0, EncodeChampion(champion));
+      files.disk.Delete(files.PlayerFile());
+    }
+    dat->Close();
+    chp->Close();
+  }
+
+  std::unique_ptr<DiskFile> dat, chp;
+};
+
 // Step A's work under the exclusive opens; false when today's was done.
 bool NewDayWork(const RecordFiles& files, const std::string& today, ChampionRecord& champion) {
   const int day = DayOfDate(today);
-  auto dat = files.Open(files.PlayerFile(), OpenMode::ReadWriteCreate, Access::Exclusive);
-  auto chp = files.Open(files.ChampionFile(), OpenMode::ReadWrite, Access::Exclusive);
-  champion = ChampionOf(*chp);
+  StepFiles step(files, champion);
   if (champion.MaintDayA == day) return false;
 
   // Only whole records are written; a cut-off tail stays as it was.
   ScoreTally tally;
-  RewritePlayers(*dat, [&](int number, std::span<std::uint8_t> record) {
+  RewritePlayers(*step.dat, [&](int number, std::span<std::uint8_t> record) {
     StoreGamesLeft(record, 0);
     tally.Add(number, StoredMonthScore(record));
   });
   champion.MaintDayA = static_cast<std::int16_t>(day);
-  chp->WriteAt(0, EncodeChampion(champion));
-
-  if (MonthOfDate(today) != MonthOfDate(champion.ChampDate)) {
+  step.End(files, today, champion, [&] {
     // The month's last scores reach the all-time best here, before the
     // file that holds them is gone.
-    RaiseBest(champion, *dat, tally);
-    CrownWithTieRule(champion, *dat, tally, today);
-    chp->WriteAt(0, EncodeChampion(champion));
-    files.disk.Delete(files.PlayerFile());
-  }
-  dat->Close();
-  chp->Close();
+    RaiseBest(champion, *step.dat, tally);
+    CrownWithTieRule(champion, *step.dat, tally, today);
+  });
   return true;
 }
 
@@ -126,28 +144,18 @@ bool NewDayWork(const RecordFiles& files, const std::string& today, ChampionReco
 // did today's work in the meantime.
 bool BestWork(const RecordFiles& files, const std::string& today, ChampionRecord& champion) {
   const int day = DayOfDate(today);
-  auto dat = files.Open(files.PlayerFile(), OpenMode::ReadWriteCreate, Access::Exclusive);
-  auto chp = files.Open(files.ChampionFile(), OpenMode::ReadWrite, Access::Exclusive);
-  champion = ChampionOf(*chp);
+  StepFiles step(files, champion);
   if (champion.MaintDayB == day) return false;
 
   ScoreTally tally;
-  ScanPlayers(*dat, [&](int number, ByteView record) {
+  ScanPlayers(*step.dat, [&](int number, ByteView record) {
     tally.Add(number, StoredMonthScore(record));
     return true;
   });
-  RaiseBest(champion, *dat, tally);
+  RaiseBest(champion, *step.dat, tally);
   champion.MaintDayB = static_cast<std::int16_t>(day);
-  chp->WriteAt(0, EncodeChampion(champion));
-
-  if (MonthOfDate(today) != MonthOfDate(champion.ChampDate)) {
-    // No tie rule here: the first record with the highest score.
-    Crown(champion, *dat, tally.topNumber, today);
-    chp->WriteAt(0, EncodeChampion(champion));
-    files.disk.Delete(files.PlayerFile());
-  }
-  dat->Close();
-  chp->Close();
+  // No tie rule here: the first record with the highest score.
+  step.End(files, today, champion, [&] { Crown(champion, *step.dat, tally.topNumber, today); });
   return true;
 }
 
