@@ -29,7 +29,7 @@ enum ExitReasonCode : int {
 
 // The settings of the configuration file.
 struct DoorConfig {
-  std::string ComPort, ComIrq;     // line 1 (split in batch mode)
+  std::string ComPort;             // line 1 (without an "/irq" part in batch mode)
   std::string MultiNodeSetting;    // line 2
   std::string BbsName;             // line 3
   std::string SysopName;           // line 4
@@ -73,8 +73,6 @@ struct DoorState {
   const std::string FileBase = "TARVOLIN";
   const std::string MakerLine = "Tarvolin for Linux, an open peg solitaire door";
   TimeFieldsSpec TimeFields;
-  // Directory of the door's own files (the current directory).
-  std::string DoorDirectory = ".";
 
   // The command line after the program name, as the BBS gave it.
   std::string CommandLine;
@@ -90,9 +88,6 @@ struct DoorState {
   std::string UserName;
   std::string BaudText;
   int GraphicsMode = 1;  // 0 no ANSI, 1 colour, 2 monochrome
-  int LocalDisplay = 1;  // 1 colour, 2 monochrome
-  bool MultitaskerPresent = false;
-  double MultitaskerVersion = 0;   // shown in the banner when one runs
   bool PortOpen = false;
   // The caller's line handed over by the drop file (DOOR32.SYS:
   // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
@@ -144,5 +139,6 @@ struct DoorState {
   bool GamesRunning = false;          // StartGame's loop of games is on the stack
 };
 
-// Path of the door's own file with the given extension, e.g. ".DAT".
+// Name of the door's own file with the given extension, e.g. ".LOG" (in
+// the door's directory, the current one).
 std::string DoorFile(const DoorState& st, const std::string& extension);

@@ -174,11 +174,6 @@ void SetTimeLeft(DoorState& st, int minutes) {
 void OpenSerialPort(DoorState& st) {
   LineSettings settings;
   settings.port = st.InheritedLine.empty() ? st.Config.ComPort : st.InheritedLine;
-  settings.irq = st.Config.ComIrq;
-  settings.dataBits = 0;
-  settings.parityStop = 0;
-  settings.speed = 0;
-  settings.flowControl = 3;
   settings.utf8 = CallerWantsUtf8(st.Config.CallerCharset);
   st.io.serial.Open(settings);
   st.io.serial.SetCarrierMode(1);

@@ -39,7 +39,6 @@ TEST_P(DropFile, TellsTheCaller) {
   call.st.Config.DropFileName = c.name;
   call.st.Config.DropFilePath = c.name;
   call.st.Config.ComPort = "2";
-  call.st.Config.ComIrq = "5";
   ReadDropFile(call.st);
   EXPECT_EQ(call.st.UserName, c.userName);
   EXPECT_EQ(call.st.SecondsLeft, c.seconds);
@@ -50,9 +49,6 @@ TEST_P(DropFile, TellsTheCaller) {
   EXPECT_EQ(call.line.isOpen, !c.port.empty());
   if (!c.port.empty()) {
     EXPECT_EQ(call.line.settings.port, c.port);
-    EXPECT_EQ(call.line.settings.irq, "5");
-    EXPECT_EQ(call.line.settings.speed, 0);
-    EXPECT_EQ(call.line.settings.flowControl, 3);
     EXPECT_EQ(call.line.carrierMode, 1);
   }
 }
