@@ -8,7 +8,9 @@ FakeCall& World() {
   return world;
 }
 
-void WriteWorldFile(const std::string& name, std::string_view bytes) { World().disk.WriteFile(name, std::string(bytes)); }
+void WriteWorldFile(const std::string& name, std::string_view bytes) {
+  World().disk.WriteFile(name, std::string(bytes));
+}
 
 void FuzzFail(const std::string& what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());

@@ -115,7 +115,8 @@ void AppendErrorLine(DoorState& st, int number) {
   std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + st.io.clock.DateText() +
                      " at " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), true) + "\r\n";
   WithLockRetry(st, [&] {
-    auto file = st.io.disk.Open(DoorFile(st, ".ERR"), OpenMode::Append, st.MultiNode ? Access::Shared : Access::Plain);
+    auto file = st.io.disk.Open(DoorFile(st, ".ERR"), OpenMode::Append,
+                                st.MultiNode ? Access::Shared : Access::Plain);
     file->Append(line);
     file->Close();
   });
@@ -155,7 +156,8 @@ void WriteLogEntry(DoorState& st, int code) {
   std::string entry = std::string(58, '=') + "\r\n" + st.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
   WithLockRetry(st, [&] {
-    auto log = st.io.disk.Open(DoorFile(st, ".LOG"), OpenMode::Append, st.MultiNode ? Access::DenyWrite : Access::Plain);
+    auto log = st.io.disk.Open(DoorFile(st, ".LOG"), OpenMode::Append,
+                               st.MultiNode ? Access::DenyWrite : Access::Plain);
     log->Append(entry);
     log->Close();
   });
