@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   line.Open(settings);
   while (line.BytesWaiting()) line.ReadByte();
   pair.Drain();  // the door's own negotiation
-  DoorState st{Adapters{world.clock, world.console, line, world.idler, world.starter}};
+  DoorState st{Adapters{world.clock, world.console, line, world.idler, world.starter, world.files}};
   bool streamClean = true;  // only plain data has arrived so far
   while (!in.Empty()) {
     std::uint8_t op = in.Byte();

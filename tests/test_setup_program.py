@@ -68,6 +68,19 @@ class SetupProgram(unittest.TestCase):
             "/dev/ttyUSB0", "N", "TEST BBS", "New Sysop", "DOOR.SYS", "", "NOLOG", "",
             "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", "7"]))
 
+    def test_reads_the_lines_the_door_reads(self):
+        # Line ends of every kind the door takes (CR LF, CR alone, LF alone),
+        # and values with blanks around them, as the door strips them.
+        ends = ["\r\n", "\n", "\r"]
+        values = ["2/5", " Y ", "TEST BBS", "Test Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
+                  "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", " 3 "]
+        self.dir.write("TARVOLIN.CFG", "".join(v + ends[i % 3] for i, v in enumerate(values)).encode())
+        r = self.run_setup(["--games=5", "--write"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.dir.read("TARVOLIN.CFG"), crlf_file([
+            "2/5", "Y", "TEST BBS", "Test Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
+            "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", "5"]))
+
     def test_end_of_input_cancels_without_writing(self):
         self.dir.write("TARVOLIN.CFG", config_lines())
         before = self.dir.read("TARVOLIN.CFG")

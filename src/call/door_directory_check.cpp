@@ -42,7 +42,8 @@ std::vector<std::string> LocksStayLocalMessage(const std::string& directory, con
 void RefuseLocksThatStayLocal(DoorState& st) {
   if (!st.MultiNode) return;
   char real[PATH_MAX];
-  if (realpath(st.DoorDirectory.c_str(), real) == nullptr) return;
+  // The door works in its current directory, where its data files are.
+  if (realpath(".", real) == nullptr) return;
   std::string table = ReadMountTable();
   if (table.empty()) return;
   LockReach reach = CheckLockReach(table, real);

@@ -7,6 +7,7 @@
 #include "records/player_record.h"
 
 class Clock;
+class Disk;
 class Idler;
 class LocalConsole;
 class ProgramStarter;
@@ -28,7 +29,7 @@ enum ExitReasonCode : int {
 
 // The settings of the configuration file.
 struct DoorConfig {
-  std::string ComPort, ComIrq;     // line 1 (split in batch mode)
+  std::string ComPort;             // line 1 (without an "/irq" part in batch mode)
   std::string MultiNodeSetting;    // line 2
   std::string BbsName;             // line 3
   std::string SysopName;           // line 4
@@ -50,13 +51,14 @@ struct TimeFieldsSpec {
 };
 
 // The outside world of one call: clock, sysop's console, caller's line,
-// idle waiting, and starting another program.
+// idle waiting, starting another program, and the door's files.
 struct Adapters {
   Clock& clock;
   LocalConsole& console;
   SerialLine& serial;
   Idler& idler;
   ProgramStarter& starter;
+  Disk& disk;
 };
 
 // Everything one call knows, passed by reference to every routine.
@@ -71,8 +73,6 @@ struct DoorState {
   const std::string FileBase = "TARVOLIN";
   const std::string MakerLine = "Tarvolin for Linux, an open peg solitaire door";
   TimeFieldsSpec TimeFields;
-  // Directory of the door's own files (the current directory).
-  std::string DoorDirectory = ".";
 
   // The command line after the program name, as the BBS gave it.
   std::string CommandLine;
@@ -91,9 +91,6 @@ struct DoorState {
   std::string UserName;
   std::string BaudText;
   int GraphicsMode = 1;  // 0 no ANSI, 1 colour, 2 monochrome
-  int LocalDisplay = 1;  // 1 colour, 2 monochrome
-  bool MultitaskerPresent = false;
-  double MultitaskerVersion = 0;   // shown in the banner when one runs
   bool PortOpen = false;
   // The caller's line handed over by the drop file (DOOR32.SYS:
   // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
@@ -145,5 +142,6 @@ struct DoorState {
   bool GamesRunning = false;          // StartGame's loop of games is on the stack
 };
 
-// Path of the door's own file with the given extension, e.g. ".DAT".
+// Name of the door's own file with the given extension, e.g. ".LOG" (in
+// the door's directory, the current one).
 std::string DoorFile(const DoorState& st, const std::string& extension);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,18 +154,14 @@ std::string WithoutControlCodes(std::string text) {
 // The drop file's path: as configured, or, when no file has that exact
 // name, a file of its directory whose name differs only in letter case
 // (Linux BBS packages often write door.sys or door32.sys).
-std::string FindDropFile(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(path, ec) || path.empty()) return path;
+std::string FindDropFile(Disk& disk, const std::string& path) {
+  if (path.empty() || disk.Exists(path)) return path;
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string wanted = UpperCase(slash == std::string::npos ? path : path.substr(slash + 1));
   std::string found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const std::string& name : disk.List(dir))
     if (UpperCase(name) == wanted && (found.empty() || name < found)) found = name;
-  }
   if (found.empty()) return path;
   return slash == std::string::npos ? found : dir + found;
 }
@@ -174,7 +169,7 @@ std::string FindDropFile(const std::string& path) {
 
 void ReadDropFile(DoorState& st) {
   st.StartupStep = 6;
-  TextFileReader file(FindDropFile(st.Config.DropFilePath));
+  TextFileReader file(st.io.disk, FindDropFile(st.io.disk, st.Config.DropFilePath));
   st.StartupStep = 7;
   DropLines lines(file.ReadLines(kDropLines));
   FormatReader reader = SelectFormat(st.Config.DropFileName);
@@ -215,11 +210,6 @@ void SetTimeLeft(DoorState& st, int minutes) {
 void OpenSerialPort(DoorState& st) {
   LineSettings settings;
   settings.port = st.InheritedLine.empty() ? st.Config.ComPort : st.InheritedLine;
-  settings.irq = st.Config.ComIrq;
-  settings.dataBits = 0;
-  settings.parityStop = 0;
-  settings.speed = 0;
-  settings.flowControl = 3;
   settings.utf8 = CallerWantsUtf8(st.Config.CallerCharset);
   st.io.serial.Open(settings);
   std::string why = st.io.serial.OpenError();

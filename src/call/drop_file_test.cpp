@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <filesystem>
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
@@ -43,7 +42,6 @@ TEST_P(DropFile, TellsTheCaller) {
   call.st.Config.DropFileName = c.name;
   call.st.Config.DropFilePath = c.name;
   call.st.Config.ComPort = "2";
-  call.st.Config.ComIrq = "5";
   ReadDropFile(call.st);
   EXPECT_EQ(call.st.UserName, c.userName);
   EXPECT_EQ(call.st.SecondsLeft, c.seconds);
@@ -54,9 +52,6 @@ TEST_P(DropFile, TellsTheCaller) {
   EXPECT_EQ(call.line.isOpen, !c.port.empty());
   if (!c.port.empty()) {
     EXPECT_EQ(call.line.settings.port, c.port);
-    EXPECT_EQ(call.line.settings.irq, "5");
-    EXPECT_EQ(call.line.settings.speed, 0);
-    EXPECT_EQ(call.line.settings.flowControl, 3);
     EXPECT_EQ(call.line.carrierMode, 1);
   }
 }
@@ -123,13 +118,13 @@ TEST(DropFileFailures, StepsOfEachFailure) {
   EXPECT_EQ(FailureStep(call, "DORINFO1.DEF", DropText(13, {{4, "COM1"}, {5, "2400BAUD"}})), 8);  // no blank
   EXPECT_EQ(FailureStep(call, "DORINFO2.DEF", DropText(4, {})), 8);     // no line 5
   EXPECT_EQ(FailureStep(call, "DORINFO4.DEF", DropText(4, {{4, "COM0"}})), 0);  // local: line 5 unused
-  std::filesystem::create_directory(call.dir + "/DOOR.SYS");
+  call.disk.MakeDirectory("DOOR.SYS");
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // a directory
 }
 
 TEST(DropFileFailures, ExactNameFirstThenAnyLetterCase) {
   FakeCall call;
-  std::filesystem::create_directory(call.dir + "/node1");
+  call.disk.MakeDirectory("node1");
   call.WriteFile("node1/door.sys", DoorSys("COM0:", "", "lower", "10", "GR"));
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "node1/DOOR.SYS"), 0);
   EXPECT_EQ(call.st.UserName, "LOWER");

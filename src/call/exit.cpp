@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "call/call_files.h"
 #include "call/door_state.h"
 #include "call/door_text.h"
 #include "call/open_call.h"
 #include "call/bulletins.h"
 #include "call/player_file.h"
-#include "platform/shared_file.h"
+#include "platform/disk.h"
 #include "platform/clock.h"
 #include "screen/console.h"
 #include "call/key_input.h"
@@ -18,8 +19,6 @@
 #include "platform/serial_line.h"
 
 namespace {
-constexpr int kAccessRefused = 70;
-constexpr int kMaxLockRetries = 25;
 constexpr int kBadCommandLine = 255;
 
 // The activity log's text for each exit code, 1 to 10.
@@ -146,10 +145,10 @@ void WriteLogEntry(DoorState& st, int code) {
   std::string entry = std::string(58, '=') + "\r\n" + st.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
   WithLockRetry(st, [&] {
-    SharedFile log(DoorFile(st, ".LOG"), SharedFile::Mode::Append,
-                   st.MultiNode ? Access::DenyWrite : Access::Plain);
-    log.Append(entry);
-    log.Close();
+    auto log = st.io.disk.Open(DoorFile(st, ".LOG"), OpenMode::Append,
+                               st.MultiNode ? Access::DenyWrite : Access::Plain);
+    log->Append(entry);
+    log->Close();
   });
 }
 
@@ -177,10 +176,10 @@ void AppendErrorLine(DoorState& st, int number) {
   WithLockRetry(st, [&] {
     // Under the write lock, as the log: a file server need not keep the
     // appends of several machines whole unless they take turns.
-    SharedFile file(DoorFile(st, ".ERR"), SharedFile::Mode::Append,
-                    st.MultiNode ? Access::DenyWrite : Access::Plain);
-    file.Append(line);
-    file.Close();
+    auto file = st.io.disk.Open(DoorFile(st, ".ERR"), OpenMode::Append,
+                                st.MultiNode ? Access::DenyWrite : Access::Plain);
+    file->Append(line);
+    file->Close();
   });
 }
 
@@ -217,17 +216,6 @@ void FatalError(DoorState& st, int errorNumber) {
 }
 
 void WithLockRetry(DoorState& st, const std::function<void()>& access) {
-  for (;;) {
-    try {
-      access();
-      return;
-    } catch (const DoorError& error) {
-      if (error.Number() != kAccessRefused || !st.MultiNode) throw;
-      Pause(st, 1, 0);
-      if (++st.LockRetries > kMaxLockRetries) {
-        if (st.FailureText.empty()) st.FailureText = error.what();
-        FatalError(st, kAccessRefused);
-      }
-    }
-  }
+  CallLockRetry retry(st);
+  RetryWhileRefused(st.MultiNode, retry, access);
 }

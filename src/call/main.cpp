@@ -1,5 +1,6 @@
 // The door's entry point: builds the real outside world of one call (clock,
-// sysop's console, caller's line, idling, program start) and runs the call.
+// sysop's console, caller's line, idling, program start, files) and runs
+// the call.
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "platform/line_selector.h"
 #include "platform/line_signals.h"
 #include "platform/poll_idler.h"
+#include "platform/shared_file.h"
 
 namespace {
 // The DOS command line: the arguments joined by blanks.
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
   LineSelector line;
   PollIdler idler(line, console);
   ExecStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
+  PosixDisk disk;
+  DoorState st{Adapters{clock, console, line, idler, starter, disk}};
   st.CommandLine = JoinArguments(argc, argv);
   st.RunModeKnown = [&](DoorState& s) { sysop.Choose(s, line); };
 

@@ -32,7 +32,7 @@ class SerialDeviceLine : public FdLine {
   bool ModemLost() override;
 
  private:
-  void MakeRaw(const LineSettings& settings);
+  void MakeRaw();
 
   std::string path_;
   int fd_ = -1;
@@ -42,7 +42,3 @@ class SerialDeviceLine : public FdLine {
   termios saved_{};
   std::string openError_;
 };
-
-// The termios speed constant for a line speed in bits per second, or B0 when
-// the speed is not one the system knows.
-speed_t SpeedConstant(long bitsPerSecond);
