@@ -46,8 +46,13 @@ if ((${#missing[@]})); then
 fi
 
 if [ -z "${TARVOLIN_DOOR:-}" ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$(nproc)" --target TARVOLIN >/dev/null
+  mkdir -p build
+  if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+         cmake --build build -j"$(nproc)" --target TARVOLIN; } > build/door-build.log 2>&1; then
+    tail -n 30 build/door-build.log >&2
+    exit 1
+  fi
+  rm -f build/door-build.log
 fi
 
 # Debian's kernel for the guest, unpacked here (not installed).
