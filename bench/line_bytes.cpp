@@ -4,11 +4,8 @@
 // fresh game screen, a redraw and one jump can be counted. Prints one JSON
 // object (segments with bytes, writes and empty writes, and their bytes in
 // hex for the whole-process comparison).
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +13,8 @@
 #include "call/door_main.h"
 #include "call/door_state.h"
 #include "call/fake_call.h"
+#include "platform/shared_file.h"
+#include "platform/test_directory.h"
 
 namespace {
 
@@ -55,6 +54,8 @@ class MarkingIdler : public ScriptedIdler {
 };
 
 struct World {
+  TestDirectory dir;  // the door's files, real ones as in a whole-process run
+  PosixDisk disk{dir.dir};
   FakeClock clock;
   FakeKeys keys;
   LocalConsole console{keys};
@@ -62,7 +63,7 @@ struct World {
   MarkingIdler idler{clock, keys, line};
   FakeStarter starter;
   CallSettings settings;
-  Call st{Adapters{clock, console, line, idler, starter}, settings};
+  Call st{Adapters{clock, console, line, idler, starter, disk}, settings};
 };
 
 std::string CrLf(const std::vector<std::string>& lines) {
@@ -71,12 +72,14 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void WriteFile(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+void WriteFile(const World& w, const std::string& name, const std::string& text) {
+  std::ofstream(w.dir.Path(name), std::ios::binary) << text;
+}
 
 // The board and caller of the whole-process run as well: stdio, DOOR.SYS,
 // 45 minutes, colour, code page 437, three games a day.
-void WriteDoorFiles() {
-  WriteFile("TARVOLIN.CFG", CrLf({"0", "N", "BENCH BBS", "Bench Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
+void WriteDoorFiles(const World& w) {
+  WriteFile(w, "TARVOLIN.CFG", CrLf({"0", "N", "BENCH BBS", "Bench Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
                                   "BULLETIN.ANS", "Tarvolin", "Welcome to the bench!", "CP437", "3"}));
   std::vector<std::string> drop(52, "");
   drop[0] = "COM1:";
@@ -84,7 +87,7 @@ void WriteDoorFiles() {
   drop[9] = "Bench Caller";
   drop[18] = "45";
   drop[19] = "GR";
-  WriteFile("DOOR.SYS", CrLf(drop));
+  WriteFile(w, "DOOR.SYS", CrLf(drop));
 }
 
 struct Segment {
@@ -116,11 +119,8 @@ std::string Hex(const std::string& bytes) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/tarvolin-bench-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  if (chdir(dir.c_str()) != 0) return 2;
   World w;
-  WriteDoorFiles();
+  WriteDoorFiles(w);
   for (const char* key : kKeys) w.idler.script.push_back({ScriptEvent::Kind::Remote, key, 1.0});
   w.settings.CommandLine = "TARVOLIN.CFG";
   int code = RunDoor(w.st, w.settings);
@@ -144,7 +144,5 @@ int main() {
                 to.emptySends - from.emptySends, Hex(bytes).c_str());
   }
   std::printf("\n]}\n");
-  std::error_code ec;
-  if (chdir("/") == 0) std::filesystem::remove_all(dir, ec);
   return ok ? 0 : 1;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CallSettings& settings = world.settings;
   settings.LocalMode = (in.Byte() & 1) != 0;
   settings.ConfigFile = "TARVOLIN.CFG";
-  WriteWorldFile(settings.ConfigFile, in.Rest());
+  const std::string_view bytes = in.Rest();
+  WriteWorldFile(settings.ConfigFile, bytes);
   try {
     ReadConfiguration(st, settings);
     if (settings.Config.BannerText.size() > 50) FuzzFail("a banner longer than 50 characters");
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ConfigLines lines;
   int count = 0;
-  if (!ReadConfigFile(settings.ConfigFile, lines, count)) FuzzFail("the setup program lost the file");
+  ConfigLinesOf(bytes, lines, count);
   for (int i = 0; i < kConfigLines; ++i) {
     std::string stored;
     std::string shown = ShownValue(kConfigFields[i], lines[i]);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 
 // Why a call ended; the activity log's texts are indexed by it.
 enum ExitReasonCode : int {
@@ -21,4 +23,14 @@ enum ExitReasonCode : int {
 // carries its error number.
 struct CallEnd {
   ExitReasonCode reason;
+};
+
+// Thrown by the opening when the sysop's setup rules the call out before
+// the caller's line is open (a door directory whose file locks would not
+// reach the other nodes); caught once, at the top of the call, which puts
+// the line of error `number` in TARVOLIN.ERR and shows `message` as the
+// start-up message on the sysop's console.
+struct CallRefused {
+  int number;
+  std::vector<std::string> message;
 };

@@ -139,7 +139,7 @@ class SimultaneousIdler : public Idler {
 
 TEST_F(Chat, AnEraseThatEndsThePassDropsTheOtherSidesKey) {
   SimultaneousIdler moments{call};
-  Call door{Adapters{call.clock, call.console, call.line, moments, call.starter}, call.settings};
+  Call door{Adapters{call.clock, call.console, call.line, moments, call.starter, call.files}, call.settings};
   door.screens.caller = CallerLine::Open;
   door.game.Active = true;
   moments.moments = {

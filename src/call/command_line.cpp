@@ -58,9 +58,10 @@ void ParseCommandLine(Call& st, CallSettings& settings) {
   if (words[1] == "LOCAL") {
     settings.ConfigFile = words[0];
     settings.LocalMode = true;
-  } else if (words[1].empty()) {
+  } else if (words[1].empty() || words[1] == "CONSOLE") {
     settings.ConfigFile = words[0];
     settings.LocalMode = false;
+    settings.SysopConsoleAsked = !words[1].empty();
   } else {
     st.StartupStep = 2;
     throw DoorError(kBadCommandLine, "invalid command line parameters");

@@ -1,15 +1,16 @@
 #include "call/display_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "base/errors.h"
+#include "base/text.h"
 #include "call/door_state.h"
 #include "screen/console.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
+#include "platform/disk.h"
 #include "platform/serial_line.h"
 #include "call/supervision.h"
 
@@ -21,35 +22,38 @@ constexpr std::size_t kMaxPictureBytes = 32767;
 // The caller can stop the picture at this many points spread over it.
 constexpr std::size_t kPictureStops = 23;
 constexpr int kLinesPerPage = 15;
+constexpr int kFileNotFound = 53;
 const std::string kClearScreen = "\x1b[2J";
 
 using enum Colour;
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 // Reads the picture: every byte but the file's last one (editors leave an
 // end-of-file mark there), at most kMaxPictureBytes. False when there is
 // no picture file.
-bool ReadPicture(const std::string& path, std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (errno == ENOENT) return false;
-    ThrowSystemError(errno, path);
+bool ReadPicture(Disk& disk, const std::string& path, std::string& text) {
+  std::unique_ptr<DiskFile> file;
+  try {
+    file = disk.Open(path, OpenMode::Read, Access::Plain);
+  } catch (const DoorError& e) {
+    if (e.Number() == kFileNotFound) return false;
+    throw;
   }
   // One byte more than is ever shown tells whether the last byte of the
   // file is among them.
-  text.assign(kMaxPictureBytes + 1, '\0');
-  std::size_t got = std::fread(text.data(), 1, text.size(), file);
-  bool failed = std::ferror(file) != 0;
-  int error = errno;
-  std::fclose(file);
-  if (failed) ThrowSystemError(error, path);
-  text.resize(got == 0 ? 0 : got - 1);
+  text = file->ReadStream(kMaxPictureBytes + 1);
+  if (!text.empty()) text.pop_back();
   return true;
+}
+
+// The instructions file as a stream of its text; false when it cannot be
+// read.
+bool ReadInstructions(Disk& disk, const std::string& path, std::istringstream& in) {
+  try {
+    in.str(disk.Open(path, OpenMode::Read, Access::Plain)->ReadStream(std::string::npos));
+    return true;
+  } catch (const DoorError&) {
+    return false;
+  }
 }
 
 // One piece of the picture to the sysop's console and the caller; true when
@@ -63,11 +67,11 @@ bool ShowPiece(Call& st, const std::string& piece) {
     if (std::string remote = ReadRemoteKey(st.io.serial); !remote.empty()) key = remote;
     SendToCaller(st.screens, piece);
   }
-  return Upper(key) == "S";
+  return UpperCase(key) == "S";
 }
 
 // The next line of the instructions, ended by CR LF, CR or LF; false at the
-// end of the file (a DOS end-of-file mark ends it too).
+// end of the text (a DOS end-of-file mark ends it too).
 bool NextLine(std::istream& in, std::string& line) {
   line.clear();
   int c = in.get();
@@ -103,7 +107,7 @@ bool PagePrompt(Call& st) {
   Text(out, LightRed, Keep, "***");
   Text(out, 23, 31, LightRed, Keep, "C");
   Text(out, 23, 44, LightRed, Keep, "A");
-  return Upper(GetKey(st, KeyClass::LettersDigitsBlank)) == "A";
+  return UpperCase(GetKey(st, KeyClass::LettersDigitsBlank)) == "A";
 }
 
 void EndPrompt(Call& st) {
@@ -137,7 +141,7 @@ bool ShowPages(Call& st, std::istream& in) {
 void ShowDisplayFile(Call& st) {
   Text(st.screens, 1, 1, ClearScreen, Black, "");
   std::string text;
-  if (!ReadPicture(DoorFile(st.settings, ".ANS"), text)) return;
+  if (!ReadPicture(st.io.disk, DoorFile(".ANS"), text)) return;
   // Both screens have just been cleared; the picture's own clear would
   // only make the local screen flicker.
   if (std::size_t at = text.find(kClearScreen); at != std::string::npos)
@@ -161,8 +165,8 @@ void ShowDisplayFile(Call& st) {
 void ShowInstructions(Call& st) {
   st.game.Active = false;
   DrawPageFrame(st);
-  std::ifstream in(DoorFile(st.settings, ".HPS"), std::ios::binary);
-  if (!in) {
+  std::istringstream in;
+  if (!ReadInstructions(st.io.disk, DoorFile(".HPS"), in)) {
     // Without the file the caller still gets back to the menu or the game,
     // with the points of the call intact.
     Text(st.screens, 7, 8, Yellow, Keep, "Instructions are not available.");

@@ -65,7 +65,7 @@ class DisplayFiles : public ::testing::Test {
   }
   FakeCall call;
   PhotographingIdler photographer{call};
-  Call st{Adapters{call.clock, call.console, call.line, photographer, call.starter}, call.settings};
+  Call st{Adapters{call.clock, call.console, call.line, photographer, call.starter, call.files}, call.settings};
 };
 
 std::vector<std::string> Cut(const std::string& text, std::size_t length, std::size_t count,
@@ -114,7 +114,7 @@ TEST_F(DisplayFiles, LocalConsoleDrawsThePictureThenWipesIt) {
   for (bool local : {false, true}) {
     FakeCall fresh;
     PhotographingIdler photos{fresh};
-    Call door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter}, fresh.settings};
+    Call door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter, fresh.files}, fresh.settings};
     if (!local) fresh.ConnectCaller();
     door.screens.caller = local ? CallerLine::None : CallerLine::Open;
     fresh.WriteFile("TARVOLIN.ANS",

@@ -146,7 +146,7 @@ void ConfirmQuit(Call& st) {
 
 void ReadGamesPerDay(Call& st, CallSettings& settings) {
   // Nobody locks the configuration file, so a plain read is a shared read.
-  TextFileReader file(settings.ConfigFile);
+  TextFileReader file(st.io.disk, settings.ConfigFile);
   std::vector<std::string> lines = file.ReadLines(13);
   if (lines.size() < 13) throw DoorError(kInputPastEnd, settings.ConfigFile + ": no line 13");
   settings.GamesPerDay = RoundedNumber(StripBlanks(lines[12]));

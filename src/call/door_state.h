@@ -8,6 +8,7 @@
 #include "records/player_record.h"
 
 class Clock;
+class Disk;
 class Idler;
 class LocalConsole;
 class ProgramStarter;
@@ -22,7 +23,7 @@ inline const std::string kMakerLine = "Tarvolin for Linux, an open peg solitaire
 
 // The settings of the configuration file.
 struct DoorConfig {
-  std::string ComPort, ComIrq;     // line 1 (split in batch mode)
+  std::string ComPort;             // line 1 (without an "/irq" part in batch mode)
   std::string MultiNodeSetting;    // line 2
   std::string BbsName;             // line 3
   std::string SysopName;           // line 4
@@ -37,13 +38,14 @@ struct DoorConfig {
 };
 
 // The outside world of one call: clock, sysop's console, caller's line,
-// idle waiting, and starting another program.
+// idle waiting, starting another program, and the door's files.
 struct Adapters {
   Clock& clock;
   LocalConsole& console;
   SerialLine& serial;
   Idler& idler;
   ProgramStarter& starter;
+  Disk& disk;
 };
 
 // The call's settings: what the command line, the configuration file and
@@ -53,10 +55,11 @@ struct Adapters {
 struct CallSettings {
   // The command line after the program name, as the BBS gave it.
   std::string CommandLine;
-  // Directory of the door's own files (the current directory).
-  std::string DoorDirectory = ".";
   std::string ConfigFile;
   bool LocalMode = false;
+  // The sysop asked for the console on the door's terminal in batch mode
+  // (the command line's second word CONSOLE).
+  bool SysopConsoleAsked = false;
   DoorConfig Config;
   bool MultiNode = false;
   int GamesPerDay = 0;
@@ -66,8 +69,6 @@ struct CallSettings {
   // The caller's line handed over by the drop file (DOOR32.SYS:
   // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
   std::string InheritedLine;
-  bool MultitaskerPresent = false;
-  double MultitaskerVersion = 0;  // shown in the banner when one runs
   std::string LogInLine;          // "IN: ..." of the activity log
 };
 
@@ -122,5 +123,6 @@ struct Call {
   std::function<void(Call&)> RunModeKnown;
 };
 
-// Path of the door's own file with the given extension, e.g. ".DAT".
-std::string DoorFile(const CallSettings& settings, const std::string& extension);
+// Name of the door's own file with the given extension, e.g. ".LOG" (in
+// the door's directory, the current one).
+std::string DoorFile(const std::string& extension);

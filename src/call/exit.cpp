@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "call/call_files.h"
 #include "call/door_state.h"
 #include "call/door_text.h"
 #include "call/open_call.h"
 #include "call/bulletins.h"
 #include "call/player_file.h"
-#include "platform/shared_file.h"
+#include "platform/disk.h"
 #include "platform/clock.h"
 #include "screen/console.h"
 #include "call/key_input.h"
@@ -20,8 +21,6 @@
 #include "platform/serial_line.h"
 
 namespace {
-constexpr int kAccessRefused = 70;
-constexpr int kMaxLockRetries = 25;
 constexpr int kBadCommandLine = 255;
 // The door's number for a failure that carries no number of its own.
 constexpr int kInternalError = 51;
@@ -114,16 +113,20 @@ std::vector<std::string> StartupMessage(const Call& st, int number) {
   }
 }
 
-// Appends one line to TARVOLIN.ERR for a fatal error.
+// Appends one line to TARVOLIN.ERR for a failure with error `number`.
 void AppendErrorLine(Call& st, int number) {
   const ClockReading now = st.io.clock.Now();
   std::string line = kGameName + " ERROR " + std::to_string(number) + " on " + now.date + " at " +
                      TimeOfDayText(now.seconds, true) + "\r\n";
+  // The error file is a group of accesses of its own: the failure being
+  // reported may have used up the retries of another.
   WithLockRetry(st, [&] {
-    SharedFile file(DoorFile(st.settings, ".ERR"), SharedFile::Mode::Append,
-                    st.settings.MultiNode ? Access::Shared : Access::Plain);
-    file.Append(line);
-    file.Close();
+    // Under the write lock, as the log: a file server need not keep the
+    // appends of several machines whole unless they take turns.
+    auto file = st.io.disk.Open(DoorFile(".ERR"), OpenMode::Append,
+                                st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
+    file->Append(line);
+    file->Close();
   });
 }
 
@@ -192,21 +195,24 @@ void CloseCall(Call& st, ExitReasonCode reason) {
 }
 
 // How a part of the call ended: by a CallEnd (or by returning: a normal
-// end), or by a failure.
+// end), by a failure, or by a refusal of the opening.
 struct Outcome {
   ExitReasonCode reason = kExitNormal;
   std::optional<DoorError> failure;
+  std::optional<CallRefused> refusal;
 };
 
 Outcome Run(Call& st, const std::function<void(Call&)>& part) {
   try {
     part(st);
   } catch (const CallEnd& end) {
-    return {end.reason, std::nullopt};
+    return {end.reason, std::nullopt, std::nullopt};
+  } catch (const CallRefused& refusal) {
+    return {kExitProgramError, std::nullopt, refusal};
   } catch (const DoorError& failure) {
-    return {kExitProgramError, failure};
+    return {kExitProgramError, failure, std::nullopt};
   } catch (const std::exception& failure) {
-    return {kExitProgramError, DoorError(kInternalError, failure.what())};
+    return {kExitProgramError, DoorError(kInternalError, failure.what()), std::nullopt};
   }
   return {};
 }
@@ -222,6 +228,14 @@ void ReportOnce(Call& st, const DoorError& failure) {
   Run(st, [&failure](Call& s) { ReportFailure(s, failure); });
 }
 
+// A refusal of the opening: its line in TARVOLIN.ERR, then its start-up
+// message, which matters more and is shown even when the line cannot be
+// written.
+void ReportRefusal(Call& st, const CallRefused& refusal) {
+  Run(st, [&refusal](Call& s) { AppendErrorLine(s, refusal.number); });
+  ShowStartupMessage(st, refusal.message);
+}
+
 void CloseLine(Call& st) {
   Flush(st.screens);
   if (st.screens.caller == CallerLine::None) return;
@@ -232,7 +246,9 @@ void CloseLine(Call& st) {
 
 int RunCall(Call& st, const std::function<void(Call&)>& body) {
   const Outcome outcome = Run(st, body);
-  if (outcome.failure) {
+  if (outcome.refusal) {
+    ReportRefusal(st, *outcome.refusal);
+  } else if (outcome.failure) {
     ReportOnce(st, *outcome.failure);
   } else {
     const Outcome ending = Run(st, [&outcome](Call& s) { EndCall(s, outcome.reason); });
@@ -249,22 +265,14 @@ void WriteLogEntry(Call& st, ExitReasonCode code) {
   std::string entry = std::string(58, '=') + "\r\n" + st.settings.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
   WithLockRetry(st, [&] {
-    SharedFile log(DoorFile(st.settings, ".LOG"), SharedFile::Mode::Append,
-                   st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
-    log.Append(entry);
-    log.Close();
+    auto log = st.io.disk.Open(DoorFile(".LOG"), OpenMode::Append,
+                               st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
+    log->Append(entry);
+    log->Close();
   });
 }
 
 void WithLockRetry(Call& st, const std::function<void()>& access) {
-  for (int refusals = 1;; ++refusals) {
-    try {
-      access();
-      return;
-    } catch (const DoorError& error) {
-      if (error.Number() != kAccessRefused || !st.settings.MultiNode) throw;
-      Wait(st, 1);
-      if (refusals > kMaxLockRetries) throw;
-    }
-  }
+  CallLockRetry retry(st);
+  RetryWhileRefused(st.settings.MultiNode, retry, access);
 }

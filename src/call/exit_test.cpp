@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
-#include "platform/shared_file.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
 #include "call/fake_call.h"
@@ -78,7 +76,7 @@ std::vector<StartupCase> StartupCases() {
         "     Spitfire                  use SFDOORS.DAT", "     QBBS, RA, RBBS & TAG      use DORINFOx.DEF",
         "     Mystic, Synchronet, WWIV  use DOOR32.SYS", std::string(49, '-')}},
       {"DorInfoSpeedWithoutBlank", "TARVOLIN.CFG", ConfigWith(5, "DORINFO1.DEF"), "DORINFO1.DEF",
-       CrLfLines({"", "", "", "COM1", "2400", "", "A", "B", "", "1", "", "30"}),
+       CrLfLines({"", "", "", "COM1", "2400BAUD", "", "A", "B", "", "1", "", "30"}),
        {"An error has occured while setting users time...", "Please contact author of this error..."}},
   };
 }
@@ -133,6 +131,32 @@ TEST(StartupMessageStep7, ReadingTheDropFileFailed) {
   EXPECT_EQ(RunPart(call.st, [](Call&) { Fail(57); }), 0);
   EXPECT_EQ(call.ScreenRow(1), "Error Occured Accessing DOOR.SYS file...");
   EXPECT_EQ(call.ScreenRow(2), "Reason For Error Unknown. Please contact Author for help.");
+}
+
+// The opening refuses the call (a door directory whose locks stay on this
+// machine): its line in the error file, its message on the sysop's console
+// and for the BBS, nothing for the caller and no log entry; with the error
+// file unwritable the message is still shown.
+TEST(CallRefused, ErrorLineThenTheStartupMessage) {
+  for (bool errorFileWritable : {true, false}) {
+    SCOPED_TRACE(errorFileWritable ? "error file writable" : "error file unwritable");
+    FakeCall call;
+    call.settings.MultiNode = true;
+    call.settings.Config.LogSetting = "LOG";
+    if (!errorFileWritable) call.disk.MakeDirectory("TARVOLIN.ERR");
+    call.clock.Set(21, 7, 45.6);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCall(call.st, [](Call&) { throw CallRefused{75, {"Refused...", "", "The fix."}}; }), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Refused...\n\nThe fix.\n");
+    if (errorFileWritable) {
+      EXPECT_EQ(call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 75 on 12-12-2026 at 21:07:45\r\n");
+    }
+    EXPECT_EQ(call.ScreenRow(1), "Refused...");
+    EXPECT_EQ(call.ScreenRow(2), "");
+    EXPECT_EQ(call.ScreenRow(3), "The fix.");
+    EXPECT_EQ(call.Sent(), "");
+    EXPECT_FALSE(call.Exists("TARVOLIN.LOG"));
+  }
 }
 
 // A connected caller whose configuration has been read.
@@ -190,7 +214,7 @@ TEST(FatalError, DateAndTimeOfOneClockReading) {
   FakeCall call;
   MidnightClock clock;
   clock.Set(23, 59, 59.5);
-  Call st{Adapters{clock, call.console, call.line, call.idler, call.starter}, call.settings};
+  Call st{Adapters{clock, call.console, call.line, call.idler, call.starter, call.files}, call.settings};
   EXPECT_EQ(RunPart(st, [](Call&) { Fail(53); }), 0);
   std::string line = call.ReadFile("TARVOLIN.ERR");
   EXPECT_TRUE(line == "Tarvolin ERROR 53 on 12-12-2026 at 23:59:59\r\n" ||
@@ -232,7 +256,7 @@ TEST(LockRetry, TheTwentySixthRefusalIsFatal) {
   OpenedCall c;
   c.settings.MultiNode = true;
   // Another node holds the log for the whole wait.
-  SharedFile held("TARVOLIN.LOG", SharedFile::Mode::Append, Access::Exclusive);
+  auto held = c.call.files.Open("TARVOLIN.LOG", OpenMode::Append, Access::Exclusive);
   const double before = c.call.clock.now;
   RunPart(c.st, [](Call& st) { WriteLogEntry(st, kExitNormal); });
   EXPECT_NEAR(c.call.clock.now - before, 26.0, 0.01);  // a pause after each of the 26 refusals
@@ -252,7 +276,7 @@ TEST(ActivityLog, EntryOnlyWhenLineSevenSaysLog) {
     EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"),
               written ? entry + "Normal Exit\r\n" + entry + "Forced Off By Sysop\r\n" : "")
         << setting;
-    EXPECT_EQ(std::filesystem::exists("TARVOLIN.LOG"), written);
+    EXPECT_EQ(c.call.Exists("TARVOLIN.LOG"), written);
   }
 }
 
@@ -281,7 +305,7 @@ TEST(CallEnding, ScreensByReason) {
     EXPECT_EQ(c.call.ScreenRow(23), k.reason == kExitCarrierDropped ? "kept row" : "");
     EXPECT_NE(c.call.ReadFile("TARVOLIN.LOG").find("OUT: 12:00 " + k.logText + "\r\n"), std::string::npos);
     // No record was loaded: nothing to save, no bulletins.
-    EXPECT_FALSE(std::filesystem::exists("TARVOLIN.DAT"));
+    EXPECT_FALSE(c.call.Exists("TARVOLIN.DAT"));
     EXPECT_TRUE(c.call.line.closed);
   }
 }
@@ -302,7 +326,7 @@ struct EndingCall : OpenedCall {
     return ::testing::internal::GetCapturedStderr();
   }
   // Makes the door's file `name` impossible to write: a directory of that name.
-  void Refuse(const std::string& name) { std::filesystem::create_directory(call.dir + "/" + name); }
+  void Refuse(const std::string& name) { call.disk.MakeDirectory(name); }
 };
 
 const std::string kNotice = "Please notify SYSOP of program failure in Tarvolin";
@@ -316,7 +340,7 @@ TEST(FailureWhileEnding, RefusedSaveIsReportedOnceAndEndsTheCall) {
   EXPECT_EQ(c.call.ScreenRow(21), "Bad file name specified");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 64 on 12-12-2026 at 12:00:00\r\n");
   // The end stopped at the failed save: no bulletins, no log entry.
-  EXPECT_FALSE(std::filesystem::exists(c.call.dir + "/BULLETIN.TXT"));
+  EXPECT_FALSE(c.call.Exists("BULLETIN.TXT"));
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");
   EXPECT_TRUE(c.call.line.closed);
 }
@@ -331,7 +355,7 @@ TEST(FailureWhileEnding, RefusedLogIsReportedOnceAfterTheUpdate) {
     EXPECT_EQ(Count(c.call.Sent(), kNotice), reason == kExitCarrierDropped ? 0 : 1) << reason;
     EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 64 on 12-12-2026 at 12:00:00\r\n") << reason;
     // F10 ends without the update; the others saved first.
-    EXPECT_EQ(std::filesystem::exists(c.call.dir + "/BULLETIN.TXT"), reason != kExitForcedBySysop) << reason;
+    EXPECT_EQ(c.call.Exists("BULLETIN.TXT"), reason != kExitForcedBySysop) << reason;
     EXPECT_TRUE(c.call.line.closed) << reason;
   }
 }
@@ -365,10 +389,10 @@ TEST(CallEnding, AHangUpWhileEndingStartsNoSecondEnd) {
   EndingCall c;
   records_test::BriefSleepIdler idler{c.call.clock};
   c.call.settings.MultiNode = true;
-  Call st{Adapters{c.call.clock, c.call.console, c.call.line, idler, c.call.starter}, c.call.settings};
+  Call st{Adapters{c.call.clock, c.call.console, c.call.line, idler, c.call.starter, c.call.files}, c.call.settings};
   st.session.CurrentPlayer = c.st.session.CurrentPlayer;
   st.screens.caller = CallerLine::Open;
-  auto held = std::make_unique<SharedFile>("TARVOLIN.DAT", SharedFile::Mode::ReadWriteCreate, Access::Exclusive);
+  auto held = c.call.files.Open("TARVOLIN.DAT", OpenMode::ReadWriteCreate, Access::Exclusive);
   idler.onFirstIdle = [&] {
     c.call.line.carrierLost = true;
     held->Close();

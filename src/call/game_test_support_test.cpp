@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "base/calendar.h"
 #include "call/game_test_support.h"
 #include "screen/console.h"
 
@@ -24,6 +25,7 @@ void PrepareForPlay(FakeCall& call, const std::string& userName) {
   CallSettings& settings = call.settings;
   call.ConnectCaller();
   settings.UserName = userName;
+  st.session.CurrentPlayer.ScoreDay = DayOfDate(call.clock.date);  // the day of a loaded record
   st.time.CallOpened = true;
   st.game.Active = true;
   int now = static_cast<int>(call.clock.now);

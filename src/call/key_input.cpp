@@ -1,9 +1,9 @@
 #include "call/key_input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "base/text.h"
 #include "call/door_state.h"
 #include "call/call_end.h"
 #include "call/chat.h"
@@ -45,12 +45,6 @@ const KeyName kKeyNames[] = {
     {'K', 'D', kArrowLeft}, {'G', 'H', kHome},    {'O', 'K', kEnd},
 };
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 // The sysop's function keys, by the second byte of the extended key.
 struct SysopKey {
   char code;
@@ -78,7 +72,7 @@ bool ApplySysopKey(Call& st, char code) {
 bool Accepted(const std::string& key, KeyClass keys) {
   const char* accepted = kClassKeys[static_cast<int>(keys)];
   if (accepted == nullptr) return true;
-  std::string upper = Upper(key);
+  std::string upper = UpperCase(key);
   return !upper.empty() && std::string(accepted).find(upper) != std::string::npos;
 }
 
@@ -120,7 +114,7 @@ struct LocalKey {
 LocalKey ReadSysopSide(Call& st) {
   LocalKey key{st.io.console.ReadLocalKey()};
   if (key.text.size() != 2) return key;
-  key.text = Upper(key.text.substr(1));
+  key.text = UpperCase(key.text.substr(1));
   if (ApplySysopKey(st, key.text[0])) return {"", false, true};
   for (const KeyName& k : kKeyNames)
     if (key.text[0] == k.scanCode) return {k.name, true, false};
@@ -132,7 +126,7 @@ LocalKey ReadSysopSide(Call& st) {
 bool DrainSysopKeyboard(Call& st) {
   bool chatEnded = false;
   for (std::string key = st.io.console.ReadLocalKey(); !key.empty(); key = st.io.console.ReadLocalKey()) {
-    if (key.size() == 2 && ApplySysopKey(st, static_cast<char>(std::toupper(key[1])))) chatEnded = true;
+    if (key.size() == 2 && ApplySysopKey(st, UpperCase(key.substr(1))[0])) chatEnded = true;
   }
   return chatEnded;
 }

@@ -1,6 +1,5 @@
 #include "call/open_call.h"
 
-#include <cstdio>
 #include <string>
 
 #include "call/command_line.h"
@@ -14,18 +13,10 @@
 #include "call/key_input.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
+#include "call/door_directory_check.h"
 
 namespace {
 using enum Colour;
-
-std::string VersionText(double version) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", version);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
 
 // "IN: NAME HH:MM MM-DD-YYYY BAUD Color|Mono".
 std::string BuildLogInLine(Call& st) {
@@ -62,14 +53,12 @@ void SetLocalModeCaller(Call& st, CallSettings& settings) {
 void OpenCall(Call& st, CallSettings& settings) {
   st.io.console.ClearTextArea();
   st.time.CallOpened = false;
-  const int localDisplay = DetectLocalDisplay(st);
-  st.screens.localMono = localDisplay == 2;
-  DetectMultitasker(settings);
   ParseCommandLine(st, settings);
   ReadConfiguration(st, settings);
+  RefuseLocksThatStayLocal(settings);
   if (settings.LocalMode) SetLocalModeCaller(st, settings);
   else ReadDropFile(st, settings);
-  if (settings.LocalMode) settings.GraphicsMode = localDisplay;
+  if (settings.LocalMode) settings.GraphicsMode = 1;  // the sysop's own screen shows colour
   st.screens.callerMono = settings.GraphicsMode == 2;
   if (st.RunModeKnown) st.RunModeKnown(st);
   DrawStatusLines(st);
@@ -92,16 +81,6 @@ void OpenCall(Call& st, CallSettings& settings) {
   GetKey(st, KeyClass::Any);
 }
 
-// A Linux console has no PC display adapter to ask: it shows colour.
-int DetectLocalDisplay(Call&) { return 1; }
-
-// No DOS multitasker exists to give time slices to; waiting is done by the
-// idler instead.
-double DetectMultitasker(CallSettings& settings) {
-  settings.MultitaskerVersion = 0;
-  return 0;
-}
-
 void ShowBanner(Call& st) {
   st.StartupStep = 0;
   Screens& out = st.screens;
@@ -118,10 +97,6 @@ void ShowBanner(Call& st) {
   TextLine(out, Grey, Keep, kMakerLine);
   TextLine(out, LightRed, Keep, hyphens);
   TextLine(out, Keep, Keep, "");
-  if (st.settings.MultitaskerPresent) {
-    SetColours(out, Grey, Black);
-    out.console.Print("DESQview " + VersionText(st.settings.MultitaskerVersion) + " Detected", true);
-  }
   TextLine(out, White, Keep, st.settings.MultiNode ? "Multi-Node Operation" : "Single Node Operation");
   TextLine(out, Keep, Keep, "");
   TextLine(out, Keep, Keep, "");

@@ -13,10 +13,6 @@ inline const std::string kMakerName = "the Tarvolin project";
 // Opens the call: command line, configuration, drop file, line, status
 // lines, banner and the time and graphics questions.
 void OpenCall(Call& st, CallSettings& settings);
-// 1 for a colour local display, 2 for monochrome.
-int DetectLocalDisplay(Call& st);
-// The multitasker's version, 0 when none runs.
-double DetectMultitasker(CallSettings& settings);
 // The banner on both screens.
 void ShowBanner(Call& st);
 // Colour, monochrome or leaving, for a caller without colour ANSI; the

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "base/text.h"
 #include "call/door_state.h"
 #include "game/board.h"
 #include "call/board_screen.h"
@@ -58,12 +59,7 @@ constexpr std::string_view kGameDone = "D";
 
 }  // namespace
 
-std::string ReadGameKey(Call& st) {
-  std::string key = GetKey(st, KeyClass::LettersDigitsBlank);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
-}
+std::string ReadGameKey(Call& st) { return UpperCase(GetKey(st, KeyClass::LettersDigitsBlank)); }
 
 void PlayLoop(Call& st) {
   for (;;) {

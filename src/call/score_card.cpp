@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "call/call_files.h"
 #include "call/door_state.h"
-#include "call/data_files.h"
 #include "call/player_file.h"
-#include "records/record_codec.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
+#include "records/player_store.h"
+#include "records/standings.h"
 
 namespace {
 
@@ -22,29 +23,23 @@ const std::string kDoubleLine(78, '\xCD');
 
 using enum Colour;
 
-// "<title>is <name> with <score> Points!", roughly centred; `extra` is
-// the width the centring counts for the fixed words.
-void TitleLine(Screens& out, int row, const std::string& title, const std::string& storedName,
-               std::int32_t score, int extra) {
-  std::string name = TrimBlanks(storedName);
-  std::string points = ScoreText(score);
-  int col = 40 - HalfRoundedToEven(static_cast<int>(points.size() + name.size()) + extra);
-  Text(out, row, col, Yellow, Keep, title);
-  Text(out, LightRed, Keep, "is ");
-  Text(out, LightCyan, Keep, name);
-  Text(out, LightRed, Keep, " with ");
-  Text(out, LightCyan, Keep, points);
-  Text(out, LightRed, Keep, " Points!");
+// A line of the standings on `row`.
+void Draw(Screens& out, int row, const StandingsLine& line) {
+  const Piece& first = line.pieces.front();
+  Text(out, row, line.column, static_cast<Colour>(first.colour), Keep, first.text);
+  for (std::size_t i = 1; i < line.pieces.size(); ++i)
+    Text(out, static_cast<Colour>(line.pieces[i].colour), Keep, line.pieces[i].text);
 }
 
 void DrawHeader(Call& st) {
   Screens& out = st.screens;
+  const ChampionRecord& champion = st.session.Champion;
   Text(out, 1, 1, ClearScreen, Black, "");
   Text(out, 1, 29, White, Keep, "- Tarvolin Score Card -");
   Text(out, 2, 2, Green, Keep, kBlockLine);
-  TitleLine(out, 3, "Best Tarvoliner ", st.session.Champion.BestName, st.session.Champion.BestScore, 27);
+  Draw(out, 3, TitleLine(kScoreCardStyle, "Best Tarvoliner ", champion.BestName, champion.BestScore, 27));
   Text(out, 4, 5, Green, Keep, std::string(70, '\xC4'));
-  TitleLine(out, 5, "Last Months Champion ", st.session.Champion.ChampName, st.session.Champion.ChampScore, 30);
+  Draw(out, 5, TitleLine(kScoreCardStyle, "Last Months Champion ", champion.ChampName, champion.ChampScore, 30));
   Text(out, 6, 2, Green, Keep, kDoubleLine);
   Text(out, 7, 2, Yellow, Keep, "Rank      Players                       Monthly    Todays   Times");
   Text(out, 8, 2, Keep, Keep, " No.      Name                          Score      Score    Played");
@@ -53,21 +48,16 @@ void DrawHeader(Call& st) {
 }
 
 void ShowRank(Call& st, int row, int rank, ByteView record) {
-  Screens& out = st.screens;
-  PlayerRecord rec = DecodePlayer(record);
-  std::string rankText = (rank < 10 ? " " : "") + std::to_string(rank) + ".     ";
-  Text(out, row, 2, White, Keep, rankText);
-  Text(out, LightCyan, Keep, PaddedPlayerName(record).substr(0, 21));
-  Text(out, White, Keep, RightAligned(ScoreText(rec.MonthScore), 17));
-  Text(out, White, Keep, RightAligned(ScoreText(DayScoreOf(rec, st.session.TodayNumber)), 9));
-  Text(out, Yellow, Keep, RightAligned(std::to_string(rec.GamesPlayed), 7));
+  const int today = st.session.TodayNumber;
+  Draw(st.screens, row, RankLine(kScoreCardStyle, rank, record, {today, today}));
 }
 
 // The records of the page starting at rank `first`, as they are now.
 std::vector<Bytes> ReadPage(Call& st, Ranking& ranking, int first) {
   std::vector<Bytes> page;
-  FileGroup(st, [&] {
-    auto dat = OpenPlayerFileToRead(st);
+  CallFiles files(st);
+  FileGroup(files, [&] {
+    auto dat = OpenPlayerFileToRead(files);
     page = dat ? RankedRecords(*dat, ranking, first, kRowsPerPage) : std::vector<Bytes>();
   });
   return page;
@@ -101,8 +91,9 @@ void ShowScoreCard(Call& st, bool saveFirst) {
   Ranking ranking;
   std::vector<Bytes> page;
   int count = 0;
-  FileGroup(st, [&] {
-    auto dat = OpenPlayerFileToRead(st);
+  CallFiles files(st);
+  FileGroup(files, [&] {
+    auto dat = OpenPlayerFileToRead(files);
     ranking = dat ? Ranking(*dat) : Ranking();
     count = ranking.Count();
     page = dat ? RankedRecords(*dat, ranking, 1, kRowsPerPage) : std::vector<Bytes>();

@@ -26,7 +26,7 @@ void BeginGame(Call& st) {
   --st.session.GamesLeftThisCall;
   player.GamesLeft = static_cast<std::int16_t>(st.session.GamesLeftThisCall);
   SetUpBoard(st.game.board);
-  st.game.TodayAccumulator = TodayAccumulatorFor(player.TodayScore);
+  st.game.TodayAccumulator = TodayAccumulatorFor(player.TodayScore());
   // No game screen for a caller who left while the menu box parted.
   CheckCarrier(st);
   DrawGameScreen(st);
@@ -74,7 +74,7 @@ void ScoreCheck(Call& st) {
     st.game.TodayAccumulator = TodayAccumulatorFor(st.game.TodayAccumulator + kJumpPoints);
   }
   DrawScores(st);
-  st.session.CurrentPlayer.TodayScore = st.game.TodayAccumulator;
+  st.session.CurrentPlayer.TodayScore() = st.game.TodayAccumulator;
 }
 
 bool EndGame(Call& st) {

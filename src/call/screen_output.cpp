@@ -38,14 +38,6 @@ std::string PositionSequence(int row, int col) {
 
 bool IsAlert(std::string_view text) { return text == "\a"; }
 
-// The sysop's console in monochrome shows the colours it was given as
-// grey and white on black.
-void ReduceLocalColours(LocalConsole& console) {
-  if (console.Foreground() >= 0)
-    console.SetForeground(Number(MonoForeground(static_cast<Colour>(console.Foreground()))));
-  console.SetBackground(Number(MonoBackground(static_cast<Colour>(console.Background()))));
-}
-
 // Text at the cursor, or at (row, col) when row > 0, with a line end on
 // both screens when `lineEnd`.
 void Write(Screens& out, int row, int col, Colour fg, Colour bg, std::string_view text, bool lineEnd) {
@@ -85,7 +77,6 @@ void SetColours(Screens& out, Colour fg, Colour bg) {
     out.bg = bg;
     bgSeq = std::string(1, kEsc) + kBackgroundSequence[Number(bg)];
   }
-  if (out.localMono) ReduceLocalColours(console);
   std::string colourText = fgSeq + bgSeq;
   if (fg == Colour::ClearScreen) {
     colourText = bgSeq + fgSeq;

@@ -29,7 +29,6 @@ struct Screens {
   Colour fg = Colour::Grey;
   Colour bg = Colour::Black;
   bool callerMono = false;  // the caller's terminal shows grey and white only
-  bool localMono = false;   // the sysop's display is monochrome
   CallerLine caller = CallerLine::None;
   std::string pending;  // bytes for the caller, not yet written
 };

@@ -116,15 +116,6 @@ TEST_F(ScreenOutput, TheAlertSoundsOnlyLocallyWithoutACaller) {
   EXPECT_EQ(call.console.BeepCount(), 1);
 }
 
-TEST_F(ScreenOutput, MonochromeLocalDisplayReducesOnlyTheLocalColours) {
-  out.localMono = true;
-  Text(out, 1, 1, LightRed, Red, "x");
-  EXPECT_EQ(Sent(), E + "[1;31m" + E + "[41m" + E + "[1;1Hx");
-  EXPECT_EQ(call.console.Grid().At(1, 1).attr, 15);
-  EXPECT_EQ(out.fg, LightRed);
-  EXPECT_EQ(out.bg, Red);
-}
-
 TEST_F(ScreenOutput, ClearKeepsTheForegroundAndClearsTheTextArea) {
   Text(out, 10, 1, LightCyan, Black, "gone");
   call.ClearSent();

@@ -57,7 +57,7 @@ void ShowStatusMinutes(Call& st) {
 // The game screen's time in game and time remaining.
 void ShowTimeFields(Call& st, std::int32_t now) {
   const TimeFieldsSpec& f = kTimeFields;
-  int inGame = static_cast<int>(std::nearbyint((now - st.time.StartTime) / 60.0));
+  int inGame = static_cast<int>(std::rint((now - st.time.StartTime) / 60.0));
   Text(st.screens, f.inGameRow, f.inGameCol, f.fg, f.bg, std::to_string(inGame) + " ");
   const int left = st.time.MinutesLeft;
   Text(st.screens, f.leftRow, f.leftCol, f.fg, f.bg, std::to_string(left) + (left < 10 ? " " : ""));
@@ -124,8 +124,8 @@ void TimeWarning(Call& st) {
 void SysopTimeUp(Call& st) {
   double clock = st.io.clock.SecondsSinceMidnight();
   std::int32_t limit = st.settings.MultiNode
-                           ? static_cast<std::int32_t>(std::nearbyint(kDay - clock - kMaintenanceMargin))
-                           : std::min<std::int32_t>(static_cast<std::int32_t>(std::nearbyint(kDay - clock)), kMostSeconds);
+                           ? static_cast<std::int32_t>(std::rint(kDay - clock - kMaintenanceMargin))
+                           : std::min<std::int32_t>(static_cast<std::int32_t>(std::rint(kDay - clock)), kMostSeconds);
   // The added minute itself must fit before the limit.
   if (st.time.SecondsLeft + 60 <= limit && st.time.SecondsLeft < kRaiseBelow) {
     st.time.MinutesLeft += 1;

@@ -1,7 +1,8 @@
 #include "platform/clock.h"
 
-#include <cstdio>
 #include <ctime>
+
+#include "base/calendar.h"
 
 namespace {
 struct LocalNow {
@@ -26,10 +27,7 @@ double SecondsOf(const LocalNow& now) {
 
 ClockReading SystemClock::Now() const {
   LocalNow now = ReadLocalNow();
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.tm.tm_mon + 1, now.tm.tm_mday,
-                now.tm.tm_year + 1900);
-  return {text, SecondsOf(now)};
+  return {::DateText(now.tm.tm_mon + 1, now.tm.tm_mday, now.tm.tm_year + 1900), SecondsOf(now)};
 }
 
 // The time alone, without formatting the date: read once a second by a

@@ -2,7 +2,14 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/line_signals.h"
 
@@ -13,6 +20,25 @@ constexpr std::size_t kReadChunk = 4096;
 constexpr int kWriteWaitMs = 250;
 // DiscardInput reads at most this much, so a flood cannot keep it busy.
 constexpr std::size_t kDiscardLimit = 1 << 16;
+// How often WaitUntilTaken looks at the output queue again.
+constexpr int kTakeStepMs = 10;
+// Linux's pseudo-terminal slaves (Unix 98 ptys).
+constexpr unsigned kFirstPtySlaveMajor = 136;
+constexpr unsigned kLastPtySlaveMajor = 143;
+
+// How the bytes not yet taken by the other side can be counted on `fd`.
+enum class Queue { Counted, Pty, Unseen };
+
+Queue QueueOf(int fd, unsigned long& request) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return Queue::Unseen;
+  if (S_ISSOCK(st.st_mode)) request = TIOCOUTQ;  // SIOCOUTQ: sent, not yet taken
+  else if (S_ISFIFO(st.st_mode)) request = FIONREAD;  // on the writing end: unread
+  else if (!S_ISCHR(st.st_mode)) return Queue::Unseen;
+  else if (major(st.st_rdev) >= kFirstPtySlaveMajor && major(st.st_rdev) <= kLastPtySlaveMajor) return Queue::Pty;
+  else request = TIOCOUTQ;  // a serial device's driver queue
+  return Queue::Counted;
+}
 }  // namespace
 
 FdLine::FdLine(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
@@ -34,6 +60,7 @@ bool FdLine::WriteRaw(std::string_view bytes) {
     ssize_t n = write(outFd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      lastWrite_ = std::chrono::steady_clock::now();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -113,6 +140,21 @@ bool FdLine::CarrierLost() {
   pollfd p{inFd_, 0, 0};
   if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) gone_ = true;
   return gone_;
+}
+
+void FdLine::WaitUntilTaken() {
+  using std::chrono::milliseconds;
+  unsigned long request = 0;
+  Queue queue = QueueOf(outFd_, request);
+  if (!open_ || queue == Queue::Unseen) return;
+  auto now = std::chrono::steady_clock::now();
+  auto end = queue == Queue::Pty ? lastWrite_ + milliseconds(kPtyLingerMs) : now + milliseconds(kTakeLimitMs);
+  for (; now < end; now = std::chrono::steady_clock::now()) {
+    int queued = 0;
+    if (CarrierLost()) return;
+    if (queue == Queue::Counted && (ioctl(outFd_, request, &queued) != 0 || queued <= 0)) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, milliseconds(kTakeStepMs)));
+  }
 }
 
 void FdLine::Close() {

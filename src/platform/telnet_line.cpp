@@ -1,6 +1,9 @@
 #include "platform/telnet_line.h"
 
 #include <libtelnet.h>
+#include <poll.h>
+
+#include <cstring>
 
 namespace {
 // What the door agrees to: it echoes and suppresses go-ahead itself and
@@ -10,6 +13,7 @@ const telnet_telopt_t kOptions[] = {
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
     {-1, 0, 0},
 };
+constexpr char kIac = '\xff';
 }  // namespace
 
 TelnetLine::TelnetLine(int fd) : FdLine(fd, fd) {}
@@ -23,10 +27,18 @@ void TelnetLine::Open(const LineSettings& settings) {
   if (telnet_ != nullptr) telnet_free(telnet_);
   telnet_ = telnet_init(kOptions, &TelnetLine::OnEvent, 0, this);
   afterCr_ = false;
+  telnetPeer_ = false;
   if (telnet_ == nullptr) {
     MarkGone();
     return;
   }
+  pollfd first{InFd(), POLLIN, 0};
+  if (poll(&first, 1, kPeerWaitMs) > 0) ReadAvailable();
+}
+
+// The peer has sent a telnet command: from now on the door speaks telnet.
+void TelnetLine::BecomeTelnet() {
+  telnetPeer_ = true;
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
@@ -34,7 +46,8 @@ void TelnetLine::Open(const LineSettings& settings) {
 
 void TelnetLine::SendText(std::string_view text) {
   if (!IsOpen() || telnet_ == nullptr || text.empty() || CarrierLost()) return;
-  telnet_send(telnet_, text.data(), text.size());
+  if (telnetPeer_) telnet_send(telnet_, text.data(), text.size());
+  else WriteRaw(text);
 }
 
 void TelnetLine::Close() {
@@ -44,7 +57,17 @@ void TelnetLine::Close() {
 }
 
 void TelnetLine::Receive(const char* bytes, std::size_t count) {
-  if (telnet_ != nullptr) telnet_recv(telnet_, bytes, count);
+  if (telnet_ == nullptr) return;
+  if (!telnetPeer_) {
+    const void* iac = std::memchr(bytes, kIac, count);
+    std::size_t plain = iac ? static_cast<std::size_t>(static_cast<const char*>(iac) - bytes) : count;
+    Data(bytes, plain);
+    if (iac == nullptr) return;
+    BecomeTelnet();
+    bytes += plain;
+    count -= plain;
+  }
+  telnet_recv(telnet_, bytes, count);
 }
 
 void TelnetLine::OnEvent(telnet_t*, telnet_event_t* event, void* self) {
