@@ -44,6 +44,10 @@ class LineSelector : public SerialLine {
   bool CarrierLost() override;
   void Close() override;
   int PollFd() const override;
+  std::size_t OutputPending() const override;
+  int OutputPollFd() const override;
+  void PushOutput() override;
+  void Flush(double maxSeconds) override;
 
   // The kind of line opened last (None before the first Open()).
   LineKind Kind() const { return kind_; }

@@ -34,6 +34,8 @@ constexpr std::array<SpeedEntry, 14> kSpeeds = {{{300, B300},
 // How long Close() lets the bytes still queued for the caller go out.
 constexpr int kDrainLimitMs = 2000;
 constexpr int kDrainStepMs = 20;
+// ... and how long it waits while none of them go out.
+constexpr int kDrainPatienceMs = 500;
 }  // namespace
 
 speed_t SpeedConstant(long bitsPerSecond) {
@@ -109,15 +111,20 @@ bool SerialDeviceLine::ModemLost() {
 // Lets what was sent last (the closing notice) reach the caller before the
 // settings go back, without hanging on a line that no longer moves.
 void SerialDeviceLine::WaitForOutputToDrain() {
+  int before = -1, still = 0;
   for (int waited = 0; waited < kDrainLimitMs; waited += kDrainStepMs) {
     int queued = 0;
     if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0 || CarrierLost()) return;
+    still = queued < before ? 0 : still + kDrainStepMs;
+    if (still >= kDrainPatienceMs) return;  // held back by flow control
+    before = queued;
     usleep(kDrainStepMs * 1000);
   }
 }
 
 void SerialDeviceLine::Close() {
   if (!IsOpen()) return;
+  FlushBeforeClose();
   if (fd_ >= 0 && isTerminal_) {
     WaitForOutputToDrain();
     tcsetattr(fd_, TCSANOW, &saved_);
