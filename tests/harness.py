@@ -261,13 +261,14 @@ class Caller:
             self.fd = -1
 
 
-def call_on_pty(door_dir, args, when=CALL_TIME, stderr=subprocess.DEVNULL):
+def call_on_pty(door_dir, args, when=CALL_TIME, stderr=subprocess.DEVNULL, env=None):
     """Starts the door with a pty as its standard input and output (the
-    caller, or the sysop's terminal): how BBS packages run native doors."""
+    caller, or the sysop's terminal): how BBS packages run native doors.
+    `env` replaces the environment of a clock started at `when`."""
     master, slave = pty.openpty()
     os.set_blocking(master, True)
     proc = subprocess.Popen([DOOR] + list(args), stdin=slave, stdout=slave, stderr=stderr,
-                            cwd=door_dir.path, env=door_env(when), start_new_session=True)
+                            cwd=door_dir.path, env=env or door_env(when), start_new_session=True)
     os.close(slave)
     return Caller(proc, master)
 

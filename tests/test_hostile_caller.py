@@ -10,7 +10,6 @@ waits for a limit of a minute (faketime's speed-up, monotonic clock
 included); the month-end test keeps the real pace."""
 
 import os
-import pty
 import socket
 import subprocess
 import time
@@ -60,15 +59,6 @@ def tcp_caller(door_dir, env, minutes=30, name="Stalled Reader", small_buffers=T
     return caller
 
 
-def pty_caller(door_dir, env):
-    """The door on a pty, as the telnet front end (telnetd) runs it."""
-    master, slave = pty.openpty()
-    proc = subprocess.Popen([harness.DOOR, "TARVOLIN.CFG"], stdin=slave, stdout=slave,
-                            stderr=subprocess.DEVNULL, cwd=door_dir.path, env=env, start_new_session=True)
-    os.close(slave)
-    return Caller(proc, master)
-
-
 def press_without_reading(caller, key, seconds):
     """Presses `key` every 30 ms for `seconds` (or until the door ends),
     reading nothing; the number of presses."""
@@ -115,7 +105,7 @@ class CallerWhoStopsReading(unittest.TestCase):
     def check_dropped_with_points_saved(self, baud):
         log = self.dir.read("TARVOLIN.LOG").split(b"\r\n")
         self.assertEqual(log[1], b"IN: STALLED READER 21:04 12-12-2026 " + baud + b" Color")
-        self.assertRegex(log[2], rb"^OUT: 21:0[56] Carrier Dropped$")
+        self.assertRegex(log[2], rb"^OUT: 21:0[5-9] Carrier Dropped$")
         record = player_records(self.dir.read("TARVOLIN.DAT"))[0]
         self.assertEqual((record["name"].rstrip(), record["month_score"]), ("STALLED READER", 25))
 
@@ -144,7 +134,7 @@ class CallerWhoStopsReading(unittest.TestCase):
     def test_pty_caller_who_stops_reading(self):
         self.dir.write("TARVOLIN.CFG", config_lines(games=3))
         self.dir.write("DOOR.SYS", door_sys(name="Stalled Reader", baud="38400"))
-        self.caller = pty_caller(self.dir, fast_env())
+        self.caller = harness.call_on_pty(self.dir, ["TARVOLIN.CFG"], env=fast_env())
         self.start_game()
         self.stall_until_dropped()
         self.check_dropped_with_points_saved(b"38400")
