@@ -23,6 +23,13 @@ def limit_address_space():
     resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
 
 
+def sanitized(program):
+    """True for a program built with AddressSanitizer, whose shadow memory
+    alone takes terabytes of address space: it runs without the limit."""
+    with open(program, "rb") as f:
+        return b"libasan.so" in f.read()
+
+
 class Flood(unittest.TestCase):
     """A one-minute call flooded from its menu on: it ends by its time limit,
     logged, in 64 MB of address space."""
@@ -32,7 +39,7 @@ class Flood(unittest.TestCase):
         self.addCleanup(d.cleanup)
         d.write("TARVOLIN.CFG", config_lines(drop_file="DOOR32.SYS"))
         c = tcp_caller(d, fast_env(), minutes=1, name="Flooder", small_buffers=False,
-                       preexec_fn=limit_address_space)
+                       preexec_fn=None if sanitized(harness.DOOR) else limit_address_space)
         self.addCleanup(c.close)
         c.key("Press any key to continue...", "x")
         c.expect("[4] Don't Play")

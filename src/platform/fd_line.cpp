@@ -67,7 +67,7 @@ void FdLine::SendText(std::string_view text) {
 
 bool FdLine::WriteRaw(std::string_view bytes) {
   if (!Writable() || HangupSignalled()) return false;
-  PushOutput();
+  if (OutputPending() + bytes.size() > kMostPendingBytes) PushOutput();
   if (!Writable()) return false;
   if (OutputPending() + bytes.size() > kMostPendingBytes) {
     MarkGone();  // this far behind, the caller is not reading
