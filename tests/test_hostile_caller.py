@@ -158,6 +158,7 @@ class CallerWhoStopsReading(unittest.TestCase):
         c.play(FIRST_JUMP)
         press_without_reading(c, b"R", 20)
         self.assertIsNotNone(wait_for_end(c.proc, 5), "the door ran on past midnight")
+        self.assertEqual(c.proc.returncode, 0)
         self.assertLess(time.monotonic() - started, 16.0, "the door ran on past 23:59:56")
         log = self.dir.read("TARVOLIN.LOG").split(b"\r\n")
         self.assertEqual(log[1:3], [b"IN: MONTH ENDER 23:59 12-31-2026 38400 Color",

@@ -167,7 +167,9 @@ class LedgerStress(unittest.TestCase):
         except AssertionError:
             pass  # the call ended before its script did
         try:
-            caller.finish(timeout=60)
+            status = caller.finish(timeout=60)
+            if status != 0 and not (ending == "kill" and status == -signal.SIGKILL):
+                raise AssertionError("exit status %d" % status)
         except AssertionError as e:
             with self.ledger.lock:
                 self.ledger.problems.append("%s on node %d (%s): %s" % (name, node, ending, e))
