@@ -3,7 +3,6 @@
 #include <libtelnet.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -78,54 +77,50 @@ void TelnetLine::PassOn(std::string& out) {
 // is to see goes into `out`. An IAC is held until the byte after it shows
 // whether a subnegotiation begins.
 void TelnetLine::Filter(std::uint8_t byte, std::string& out) {
-  auto put = [&out](std::initializer_list<std::uint8_t> bytes) {
-    for (std::uint8_t b : bytes) out.push_back(static_cast<char>(b));
-  };
   switch (in_) {
     case In::Data:
       if (byte == kIac) in_ = In::Iac;
-      else put({byte});
+      else out.push_back(static_cast<char>(byte));
       return;
     case In::Iac:
       if (byte == kSb) {
         in_ = In::Option;
         return;
       }
-      put({kIac, byte});
+      out += {static_cast<char>(kIac), static_cast<char>(byte)};
       in_ = IsNegotiation(byte) ? In::Negotiation : In::Data;
       return;
     case In::Negotiation:  // the option byte, whatever its value
-      put({byte});
+      out.push_back(static_cast<char>(byte));
       in_ = In::Data;
       return;
     case In::Option:
       StartSubnegotiation(byte, out);
       return;
-    case In::Pass:
-      put({byte});
-      if (byte == kIac) in_ = In::PassIac;
+    default:
+      FilterSubnegotiation(byte, out);
       return;
-    case In::PassIac:
-      if (byte == kIac || byte == kSe) {
-        put({byte});
-        in_ = byte == kIac ? In::Pass : In::Data;
-        return;
-      }
-      // A command inside a subnegotiation ends it; the command then counts.
-      put({kSe});
-      in_ = In::Iac;
-      Filter(byte, out);
-      return;
-    case In::Drop:
-      if (byte == kIac) in_ = In::DropIac;
-      return;
-    case In::DropIac:
-      in_ = byte == kIac ? In::Drop : In::Data;
-      if (byte != kIac && byte != kSe) {
-        in_ = In::Iac;
-        Filter(byte, out);
-      }
-      return;
+  }
+}
+
+// Inside a subnegotiation: passed on or dropped as it began, up to IAC SE.
+// IAC IAC is a byte 255 of it; any other command ends it and then counts.
+void TelnetLine::FilterSubnegotiation(std::uint8_t byte, std::string& out) {
+  const bool pass = in_ == In::Pass || in_ == In::PassIac;
+  const bool afterIac = in_ == In::PassIac || in_ == In::DropIac;
+  if (pass) out.push_back(static_cast<char>(byte));
+  if (!afterIac) {
+    if (byte == kIac) in_ = pass ? In::PassIac : In::DropIac;
+    return;
+  }
+  if (byte == kIac) {
+    in_ = pass ? In::Pass : In::Drop;
+  } else if (byte == kSe) {
+    in_ = In::Data;
+  } else {
+    if (pass) out.back() = static_cast<char>(kSe);  // libtelnet sees the end, then the command
+    in_ = In::Iac;
+    Filter(byte, out);
   }
 }
 

@@ -36,6 +36,7 @@ class TelnetLine : public FdLine {
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void Data(const char* bytes, std::size_t count);
   void Filter(std::uint8_t byte, std::string& out);
+  void FilterSubnegotiation(std::uint8_t byte, std::string& out);
   void StartSubnegotiation(std::uint8_t option, std::string& out);
   void PassOn(std::string& out);
   void Agreed(int option, bool remote, bool on);

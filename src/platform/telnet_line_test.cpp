@@ -126,8 +126,9 @@ TEST_F(TelnetLineTest, CompressionIsRefusedAndNeverStartedByTheCaller) {
   line.Close();
 }
 
-// Subnegotiations of options not in effect are dropped whole, wherever the
-// reads cut them; the keys around them and the commands after them count.
+// Subnegotiations of options not in effect are dropped whole, those of
+// options in effect passed on, wherever the reads cut them; the keys around
+// them and the commands after them count.
 TEST_F(TelnetLineTest, UnaskedSubnegotiationsAreDroppedAcrossReads) {
   struct Case {
     std::string in, keys, answer;
@@ -137,6 +138,9 @@ TEST_F(TelnetLineTest, UnaskedSubnegotiationsAreDroppedAcrossReads) {
       {S({IAC, SB, COMPRESS2, 'q', IAC, WILL, TTYPE, 'c'}), "c", S({IAC, DONT, TTYPE})},
       {S({IAC, SB, NAWS, IAC, IAC, SB, COMPRESS2, IAC, SE, 'd'}), "d", ""},
       {S({IAC, WILL, IAC, 'e', IAC, IAC}), S({'e', IAC}), S({IAC, DONT, IAC})},
+      // Suppress-go-ahead is agreed: its subnegotiations go to libtelnet whole.
+      {S({IAC, WILL, SGA, 'a', IAC, SB, SGA, 1, IAC, IAC, 2, IAC, SE, 'b'}), "ab", ""},
+      {S({IAC, WILL, SGA, IAC, SB, SGA, 'q', IAC, WILL, TTYPE, 'c'}), "c", S({IAC, DONT, TTYPE})},
   };
   for (const Case& c : cases) {
     for (bool byteByByte : {false, true}) {
