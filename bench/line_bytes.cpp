@@ -3,11 +3,8 @@
 // main menu, a fresh game screen, a redraw and one jump can be counted.
 // Prints one JSON object (segments with bytes, sends and empty sends, and
 // the main menu's bytes in hex for the whole-process comparison).
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +12,8 @@
 #include "call/door_main.h"
 #include "call/door_state.h"
 #include "call/fake_call.h"
+#include "platform/shared_file.h"
+#include "platform/test_directory.h"
 
 namespace {
 
@@ -53,13 +52,15 @@ class MarkingIdler : public ScriptedIdler {
 };
 
 struct World {
+  TestDirectory dir;  // the door's files, real ones as in a whole-process run
+  PosixDisk disk{dir.dir};
   FakeClock clock;
   FakeKeys keys;
   LocalConsole console{keys};
   CountingLine line;
   MarkingIdler idler{clock, keys, line};
   FakeStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
+  DoorState st{Adapters{clock, console, line, idler, starter, disk}};
 };
 
 std::string CrLf(const std::vector<std::string>& lines) {
@@ -68,12 +69,14 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void WriteFile(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+void WriteFile(const World& w, const std::string& name, const std::string& text) {
+  std::ofstream(w.dir.Path(name), std::ios::binary) << text;
+}
 
 // The board and caller of the whole-process run as well: stdio, DOOR.SYS,
 // 45 minutes, colour, code page 437, three games a day.
-void WriteDoorFiles() {
-  WriteFile("TARVOLIN.CFG", CrLf({"0", "N", "BENCH BBS", "Bench Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
+void WriteDoorFiles(const World& w) {
+  WriteFile(w, "TARVOLIN.CFG", CrLf({"0", "N", "BENCH BBS", "Bench Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
                                   "BULLETIN.ANS", "Tarvolin", "Welcome to the bench!", "CP437", "3"}));
   std::vector<std::string> drop(52, "");
   drop[0] = "COM1:";
@@ -81,7 +84,7 @@ void WriteDoorFiles() {
   drop[9] = "Bench Caller";
   drop[18] = "45";
   drop[19] = "GR";
-  WriteFile("DOOR.SYS", CrLf(drop));
+  WriteFile(w, "DOOR.SYS", CrLf(drop));
 }
 
 struct Segment {
@@ -113,11 +116,8 @@ std::string Hex(const std::string& bytes) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/tarvolin-bench-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  if (chdir(dir.c_str()) != 0) return 2;
   World w;
-  WriteDoorFiles();
+  WriteDoorFiles(w);
   for (const char* key : kKeys) w.idler.script.push_back({ScriptEvent::Kind::Remote, key, 1.0});
   w.st.CommandLine = "TARVOLIN.CFG";
   int code = RunDoor(w.st);
@@ -141,7 +141,5 @@ int main() {
                 to.emptySends - from.emptySends, Hex(bytes).c_str());
   }
   std::printf("\n]}\n");
-  std::error_code ec;
-  if (chdir("/") == 0) std::filesystem::remove_all(dir, ec);
   return ok ? 0 : 1;
 }

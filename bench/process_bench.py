@@ -1,7 +1,8 @@
 """Whole-process measurements of the built door, each against a yardstick
 run at the same time: the processor time of a door waiting at the main
 menu (against a loop that never waits), the time from exec to the banner's
-first byte (against a trivial C program), and the write() calls the
+first byte and the peak memory at the menu (against a trivial C program),
+and the write() calls the
 caller's bytes arrive in (with a preloaded write counter). Prints one JSON
 object. Uses the whole-program tests' harness for the caller's side."""
 
@@ -26,6 +27,7 @@ from harness import Caller, crlf_file, door_sys  # noqa: E402
 IDLE_SECONDS = 30.0
 BUSY_SECONDS = 3.0
 START_RUNS = 30
+MEMORY_RUNS = 5
 MENU = "[4] Don't Play"
 BANNER_KEY = "Press any key to continue..."
 
@@ -175,13 +177,15 @@ def start_stdio_pty(door):
 
 def start_serial_pty(door):
     """The caller on a pty named as the serial device (configuration line
-    1), the sysop's console drawn on a terminal (tmux)."""
+    1), the sysop's console drawn on a terminal (tmux), as asked for with
+    the command line's CONSOLE."""
     idle = IdleDoor("caller on a serial pty, sysop's console in tmux")
     master, slave = pty.openpty()
     idle.keep.append(slave)
     d = door_dir(port=os.ttyname(slave))
     idle.dirs.append(d)
-    idle.tmux = Tmux("cd %s && exec env -u LD_PRELOAD %s TARVOLIN.CFG" % (shlex.quote(d), shlex.quote(door)))
+    idle.tmux = Tmux("cd %s && exec env -u LD_PRELOAD %s TARVOLIN.CFG CONSOLE" % (shlex.quote(d),
+                                                                                  shlex.quote(door)))
     idle.caller = Caller(None, master)
     idle.caller.key(BANNER_KEY, "x")
     idle.caller.expect(MENU)
@@ -283,6 +287,37 @@ def measure_start(door, trivial):
         shutil.rmtree(d, ignore_errors=True)
 
 
+def peak_resident_kib(pid):
+    """The process's peak resident set so far (VmHWM), in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError("no VmHWM for process %d" % pid)
+
+
+def measure_memory(door, trivial):
+    """Peak resident memory of a door waiting at the main menu (caller on
+    stdio pipes), the largest of a few calls, against the trivial program
+    waiting after its byte."""
+    doors, trivials = [], []
+    for _ in range(MEMORY_RUNS):
+        idle = start_stdio_pipe(door)
+        try:
+            idle.caller.settle()
+            doors.append(peak_resident_kib(idle.pid))
+        finally:
+            idle.close()
+        proc = subprocess.Popen([trivial, "wait"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                env=plain_env())
+        proc.stdout.read(1)
+        trivials.append(peak_resident_kib(proc.pid))
+        proc.stdin.close()
+        proc.wait()
+        proc.stdout.close()
+    return {"door_kib": max(doors), "trivial_kib": max(trivials), "runs": MEMORY_RUNS}
+
+
 def count_writes(door, counter):
     """A caller on a pty with the write counter preloaded: the writes to
     standard output for each screen of line_bytes."""
@@ -334,7 +369,8 @@ def main():
     args = parser.parse_args()
     door = os.path.abspath(args.door)
     harness.DOOR = door
-    result = {"start": measure_start(door, os.path.abspath(args.trivial)),
+    trivial = os.path.abspath(args.trivial)
+    result = {"start": measure_start(door, trivial), "memory": measure_memory(door, trivial),
               "writes": count_writes(door, os.path.abspath(args.write_counter)),
               "idle": measure_idle(door, os.path.abspath(args.busy_loop))}
     json.dump(result, sys.stdout, indent=1)

@@ -8,20 +8,24 @@
 // ratios to the reference beside them. The reported reference is the
 // median of the mean of the two.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "call/door_state.h"
-#include "player_files.h"
 #include "call/bulletins.h"
-#include "call/data_files.h"
-#include "call/player_file.h"
-#include "records/record_codec.h"
-#include "call/rollover.h"
+#include "call/call_files.h"
+#include "call/door_state.h"
 #include "call/fake_call.h"
+#include "call/player_file.h"
+#include "call/rollover.h"
+#include "platform/shared_file.h"
+#include "platform/test_directory.h"
+#include "player_files.h"
+#include "records/player_store.h"
+#include "records/record_codec.h"
 
 namespace {
 
@@ -71,7 +75,8 @@ struct Board {
   }
 
   int players;
-  FakeCall call;
+  PosixDisk disk;  // real files in the current directory, as the door has them
+  FakeCall call{disk};
   std::string ansiBulletin, plainBulletin;
   Bytes lastRecord;
 };
@@ -169,7 +174,7 @@ std::vector<Step> Steps() {
       // What the score card does before it shows its first page.
       {"Score card ranking and first page", read, [](Board&) {},
        [](Board& b) {
-         auto dat = OpenPlayerFileToRead(b.call.st);
+         auto dat = OpenPlayerFileToRead(CallFiles(b.call.st));
          Ranking ranking(*dat);
          benchmark::DoNotOptimize(RankedRecords(*dat, ranking, 1, 10));
        }},
@@ -219,6 +224,10 @@ int IterationsFor(int players) { return players <= 1000 ? 300 : players <= 10000
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The door works on its files by their plain names in its own directory:
+  // so do the steps and their references here.
+  TestDirectory dir;
+  if (chdir(dir.dir.c_str()) != 0) return 2;
   for (const Step& step : Steps()) {
     for (int players : {1000, 10000, 100000}) {
       benchmark::RegisterBenchmark(step.name.c_str(), [step](benchmark::State& s) { RunStep(s, step); })

@@ -21,7 +21,8 @@ RECORD_RATIO = 3.0
 # n log n over n allows the factor log(100,000) / log(1,000).
 GROWTH_LIMIT = math.log(100000) / math.log(1000)
 IDLE_LIMIT = 0.002
-START_RATIO = 3.0
+START_RATIO = 1.5
+MEMORY_LIMIT_KIB = 3 * 1024
 
 # What each record step's reference does: one sequential pass over the
 # player file ("read", or "read/write" when every record is rewritten) and
@@ -112,6 +113,13 @@ def start_rows(start):
                 ratio, "≤ %g" % START_RATIO, ratio <= START_RATIO)]
 
 
+def memory_rows(memory):
+    door, trivial = memory["door_kib"], memory["trivial_kib"]
+    return [row("3. Peak resident memory at the main menu (largest of %d calls)" % memory["runs"],
+                "%.2f MB" % (door / 1024), "trivial C program %.2f MB" % (trivial / 1024), door / trivial,
+                "< %d MB" % (MEMORY_LIMIT_KIB // 1024), door < MEMORY_LIMIT_KIB)]
+
+
 def line_rows(segments, writes, baseline):
     rows = []
     for seg, proc in zip(segments, writes):
@@ -154,7 +162,7 @@ def main():
 
     print("Bytes on the line (in-process)...", file=sys.stderr)
     lines = run_json([tool("line_bytes")])["segments"]
-    print("Start-up, write() calls and 30 s of idling (whole processes)...", file=sys.stderr)
+    print("Start-up, memory, write() calls and 30 s of idling (whole processes)...", file=sys.stderr)
     process = run_json([sys.executable, os.path.join(HERE, "process_bench.py"),
                         "--door", os.path.join(build, "TARVOLIN"), "--trivial", tool("trivial_program"),
                         "--busy-loop", tool("busy_loop"), "--write-counter", tool("libwrite_counter.so")])
@@ -176,7 +184,7 @@ def main():
         baseline = json.load(f)
 
     rows = idle_rows(process["idle"]) + record_rows(records) + start_rows(process["start"]) \
-        + line_rows(lines, process["writes"]["segments"], baseline)
+        + memory_rows(process["memory"]) + line_rows(lines, process["writes"]["segments"], baseline)
     print_table(rows)
     failed = [r["figure"] for r in rows if r["result"] == "FAIL"]
     print("\n%d figures, %d missed their target" % (len(rows), len(failed)))

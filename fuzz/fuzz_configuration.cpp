@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DoorState& st = world.st;
   st.LocalMode = (in.Byte() & 1) != 0;
   st.ConfigFile = "TARVOLIN.CFG";
-  WriteWorldFile(st.ConfigFile, in.Rest());
+  const std::string_view bytes = in.Rest();
+  WriteWorldFile(st.ConfigFile, bytes);
   try {
     ReadConfiguration(st);
     if (st.Config.BannerText.size() > 50) FuzzFail("a banner longer than 50 characters");
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ConfigLines lines;
   int count = 0;
-  if (!ReadConfigFile(st.ConfigFile, lines, count)) FuzzFail("the setup program lost the file");
+  ConfigLinesOf(bytes, lines, count);
   for (int i = 0; i < kConfigLines; ++i) {
     std::string stored;
     std::string shown = ShownValue(kConfigFields[i], lines[i]);

@@ -1,9 +1,9 @@
 // Player and champion records as the data files hold them: the codec gives
 // back exactly the bytes it read, and the start-of-call maintenance, the
 // caller's record and the bulletins cope with any file contents.
-#include <cstdio>
 #include <string>
 
+#include "base/calendar.h"
 #include "base/errors.h"
 #include "call/door_state.h"
 #include "fuzz_world.h"
@@ -56,7 +56,7 @@ void RunCallOn(DoorState& st, std::int32_t points) {
   BestRollOver(st);
   LoadPlayer(st);
   st.CurrentPlayer.MonthScore += points;
-  st.CurrentPlayer.TodayScore += points;
+  st.CurrentPlayer.TodayScore() += points;
   UpdateBest(st);
   WriteBulletins(st);
 }
@@ -77,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   st.UserName = std::string(in.Piece().substr(0, 40));
   st.Config.AsciiBulletinFile = "BULLETIN.TXT";
   st.Config.AnsiBulletinFile = "BULLETIN.ANS";
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d-%02d-2026", in.Byte() % 12 + 1, in.Byte() % 28 + 1);
-  world.clock.date = date;
+  const int month = in.Byte() % 12 + 1;
+  world.clock.date = DateText(month, in.Byte() % 28 + 1, 2026);
   st.CurrentPlayer = CallerRecord{};
   std::string_view champion = in.Piece();
   bool championWhole = champion.size() == kChampionRecordSize;

@@ -1,7 +1,7 @@
 // A telnet caller's stream with any commands, options and data, arriving in
 // pieces on a real socket: the line decodes it without failing, keys come
 // out of it one burst at a time, and what the door sends has every byte 255
-// doubled.
+// doubled once the peer has sent a telnet command, and is unchanged before.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -52,10 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TelnetLine line(pair.door);
   LineSettings settings;
   settings.port = "fd:0:telnet";
-  line.Open(settings);
-  pair.Drain();  // the door's own negotiation
-  DoorState st{Adapters{world.clock, world.console, line, world.idler, world.starter}};
   FuzzInput in(data, size);
+  // The peer's first byte is there before the door starts (so Open() need
+  // not wait for it): a telnet command, or a plain key of a raw peer.
+  const char first[2] = {'\xff', '\xf1'};
+  bool telnetFirst = (in.Byte() & 1) != 0;
+  if (write(pair.caller, telnetFirst ? first : "x", telnetFirst ? 2 : 1) < 1) FuzzFail("no first byte");
+  line.Open(settings);
+  while (line.BytesWaiting()) line.ReadByte();
+  pair.Drain();  // the door's own negotiation
+  DoorState st{Adapters{world.clock, world.console, line, world.idler, world.starter, world.files}};
   bool streamClean = true;  // only plain data has arrived so far
   while (!in.Empty()) {
     std::uint8_t op = in.Byte();
@@ -63,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (op & 1) {
       line.SendText(piece);
       std::string expected;
-      for (char c : piece) expected += c == '\xff' ? std::string("\xff\xff") : std::string(1, c);
+      for (char c : piece)
+        expected += c == '\xff' && line.PeerSpeaksTelnet() ? std::string("\xff\xff") : std::string(1, c);
       if (!line.CarrierLost() && pair.Drain() != expected) FuzzFail("sent bytes not as given");
       continue;
     }

@@ -2,18 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 FakeCall& World() {
-  static FakeCall world;  // its directory goes when the process ends
+  static FakeCall world;
   return world;
 }
 
 void WriteWorldFile(const std::string& name, std::string_view bytes) {
-  World();
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) FuzzFail("cannot write " + name);
+  World().disk.WriteFile(name, std::string(bytes));
 }
 
 void FuzzFail(const std::string& what) {

@@ -1,8 +1,7 @@
 #pragma once
-// What the fuzz targets share: one fake call world for the whole process (a
-// temporary directory as the current directory, fake clock, console and
-// line), and a reader that cuts the fuzzer's bytes into the pieces a
-// target needs.
+// What the fuzz targets share: one fake call world for the whole process
+// (its files on an in-memory disk, fake clock, console and line), and a
+// reader that cuts the fuzzer's bytes into the pieces a target needs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +12,7 @@
 // The process-wide fake call; made on first use.
 FakeCall& World();
 
-// Writes `bytes` to `name` in the world's directory, replacing it.
+// Makes the world's file `name` hold `bytes`.
 void WriteWorldFile(const std::string& name, std::string_view bytes);
 
 // Aborts the run with a message: a broken promise of the code under test.

@@ -6,7 +6,7 @@
 # --update-baseline records this run's bytes on the line as the new guard.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j"$(nproc)" \
   --target TARVOLIN records_bench line_bytes trivial_program busy_loop write_counter >/dev/null

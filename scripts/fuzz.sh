@@ -36,7 +36,6 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 run_target() {
-  # Absolute paths: the targets work in a temporary current directory.
   local name="$1" work="$top/build-fuzz/corpus/$1"
   mkdir -p "$work"
   local seeds=()

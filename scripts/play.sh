@@ -3,7 +3,7 @@
 # local game there (the sysop playing at this terminal).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target TARVOLIN TV_SETUP
 scripts/make-demo-dir.sh demo-door

@@ -6,16 +6,22 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text.h"
+
 bool ReadConfigFile(const std::string& path, ConfigLines& lines, int& count) {
   std::ifstream in(path, std::ios::binary);
   count = 0;
   if (!in) return false;
-  std::string line;
-  while (count < kConfigLines && std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines[count++] = line;
-  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  ConfigLinesOf(bytes.str(), lines, count);
   return true;
+}
+
+void ConfigLinesOf(std::string_view bytes, ConfigLines& lines, int& count) {
+  // The door's own line splitting, so that both read the same lines.
+  count = 0;
+  for (const std::string& line : SplitTextLines(bytes, kConfigLines)) lines[count++] = line;
 }
 
 std::string WriteConfigFile(const std::string& path, const ConfigLines& lines) {

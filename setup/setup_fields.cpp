@@ -3,8 +3,12 @@
 #include <cctype>
 #include <string_view>
 
+#include "base/text.h"
+
 const std::array<ConfigField, kConfigLines> kConfigFields = {{
-    {"port", "Caller's line: 0 = standard input/output, 1-4 = COM1-COM4 (optionally /irq), or a device path",
+    {"port",
+     "Caller's line: 0 = standard input/output, 1-4 = COM1-COM4 (optionally /irq), a device path, or DOOR32 = "
+     "the handle DOOR32.SYS names, whatever its comm type (WWIV's socket mode)",
      "0", FieldCheck::Port},
     {"multinode", "Several nodes share these files (multi-node operation) (Y/N)", "N", FieldCheck::YesNo},
     {"bbs-name", "Name of the BBS", "", FieldCheck::Required},
@@ -27,17 +31,7 @@ namespace {
 constexpr std::size_t kBannerLimit = 50;
 constexpr int kMostGames = 999;
 constexpr int kMostIrq = 15;
-
-std::string Trim(const std::string& s) {
-  auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+constexpr const char* kDoor32Port = "DOOR32";
 
 bool IsNumber(std::string_view s, int low, int high) {
   if (s.empty() || s.size() > 4) return false;
@@ -50,6 +44,7 @@ bool IsNumber(std::string_view s, int low, int high) {
 }
 
 std::string CheckPort(const std::string& a) {
+  if (UpperCase(a) == kDoor32Port) return "";
   if (!a.empty() && a[0] == '/') {
     return a.find(' ') == std::string::npos ? "" : "A device path may not contain blanks.";
   }
@@ -57,11 +52,12 @@ std::string CheckPort(const std::string& a) {
   bool hasIrq = port.size() < a.size();
   if (port == "0" && !hasIrq) return "";
   if (IsNumber(port, 1, 4) && port.size() == 1 && (!hasIrq || IsNumber(a.substr(2), 1, kMostIrq))) return "";
-  return "Give 0, a port 1-4 (with /irq 1-15 if you like, e.g. 2/5), or a device path such as /dev/ttyUSB0.";
+  return "Give 0, a port 1-4 (with /irq 1-15 if you like, e.g. 2/5), a device path such as /dev/ttyUSB0, "
+         "or DOOR32.";
 }
 
 std::string CheckDropFile(const std::string& a) {
-  std::string name = Upper(a);
+  std::string name = UpperCase(a);
   for (const char* known : {"DOOR.SYS", "DOOR32.SYS", "CALLINFO.BBS", "SFDOORS.DAT"}) {
     if (name == known) return "";
   }
@@ -71,7 +67,7 @@ std::string CheckDropFile(const std::string& a) {
 
 // Checks the answer of a yes/no line and stores the field's word for it.
 std::string CheckYesNo(const ConfigField& f, const std::string& a, std::string& stored) {
-  std::string answer = Upper(a);
+  std::string answer = UpperCase(a);
   if (answer == "Y" || answer == "YES") stored = f.yes;
   else if (answer == "N" || answer == "NO") stored = f.no;
   else return "Answer Y or N.";
@@ -89,14 +85,17 @@ std::string CheckText(const ConfigField& f, const std::string& a) {
 }  // namespace
 
 std::string CheckAnswer(const ConfigField& field, const std::string& answer, std::string& stored) {
-  std::string a = Trim(answer);
+  std::string a = StripBlanks(answer);
   bool mayBeEmpty = field.check == FieldCheck::Optional || field.check == FieldCheck::Directory ||
                     field.check == FieldCheck::Banner;
   if (mayBeEmpty && a == "-") a.clear();  // "-" empties a line that may be empty
   std::string error;
   stored = a;
   switch (field.check) {
-    case FieldCheck::Port: error = CheckPort(a); break;
+    case FieldCheck::Port:
+      error = CheckPort(a);
+      if (UpperCase(a) == kDoor32Port) stored = kDoor32Port;
+      break;
     case FieldCheck::YesNo: return CheckYesNo(field, a, stored);
     case FieldCheck::DropFile: error = CheckDropFile(a); break;
     case FieldCheck::Directory:
@@ -104,7 +103,7 @@ std::string CheckAnswer(const ConfigField& field, const std::string& answer, std
       if (!a.empty() && a.back() != '/') stored += '/';  // the drop file's name follows directly
       break;
     case FieldCheck::Charset:
-      stored = Upper(a) == "UTF-8" ? "UTF8" : Upper(a);
+      stored = UpperCase(a) == "UTF-8" ? "UTF8" : UpperCase(a);
       if (stored != "CP437" && stored != "UTF8") error = "Answer CP437 or UTF8.";
       break;
     case FieldCheck::Games:
@@ -118,5 +117,5 @@ std::string CheckAnswer(const ConfigField& field, const std::string& answer, std
 
 std::string ShownValue(const ConfigField& field, const std::string& stored) {
   if (field.check != FieldCheck::YesNo) return stored;
-  return Upper(Trim(stored)) == Upper(field.yes) ? "Y" : "N";
+  return UpperCase(StripBlanks(stored)) == UpperCase(field.yes) ? "Y" : "N";
 }

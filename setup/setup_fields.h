@@ -4,7 +4,7 @@
 
 // How an answer for one line of the configuration is checked.
 enum class FieldCheck {
-  Port,       // 0, 1-4, 1-4/irq, or a device path
+  Port,       // 0, 1-4, 1-4/irq, a device path, or DOOR32
   YesNo,      // Y or N, stored as the field's yes/no words
   Required,   // any text, not empty
   Optional,   // any text, may be empty

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "base/text.h"
 #include "config_file.h"
 #include "setup_fields.h"
 
@@ -86,7 +87,7 @@ bool Ask(const ConfigField& field, std::string& value) {
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-    if (answer.find_first_not_of(" \t") == std::string::npos) answer = ShownValue(field, value);
+    if (StripBlanks(answer).empty()) answer = ShownValue(field, value);
     std::string stored;
     std::string error = CheckAnswer(field, answer, stored);
     if (error.empty()) {

@@ -39,7 +39,13 @@ def main():
     args, rest = parser.parse_known_args()
     DOOR = os.path.abspath(args.door)
     SETUP = os.path.abspath(args.setup)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    program = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False)
+    result = program.result
+    # A skipped test has checked nothing: the run fails, so that a missing
+    # tool or right shows up instead of passing quietly.
+    if result.skipped:
+        print("%d test(s) skipped: the run fails" % len(result.skipped), file=sys.stderr)
+    sys.exit(0 if result.wasSuccessful() and not result.skipped else 1)
 
 
 def crlf_file(lines):
@@ -261,16 +267,48 @@ class Caller:
             self.fd = -1
 
 
-def call_on_pty(door_dir, args, when=CALL_TIME, stderr=subprocess.DEVNULL, env=None):
+def call_on_pty(door_dir, args, when=CALL_TIME, stderr=subprocess.DEVNULL, pass_fds=(), term=None, env=None):
     """Starts the door with a pty as its standard input and output (the
     caller, or the sysop's terminal): how BBS packages run native doors.
+    `pass_fds` are inherited under their own numbers; `term` sets TERM;
     `env` replaces the environment of a clock started at `when`."""
     master, slave = pty.openpty()
     os.set_blocking(master, True)
+    env = dict(env) if env is not None else door_env(when)
+    if term:
+        env["TERM"] = term
     proc = subprocess.Popen([DOOR] + list(args), stdin=slave, stdout=slave, stderr=stderr,
-                            cwd=door_dir.path, env=env or door_env(when), start_new_session=True)
+                            cwd=door_dir.path, env=env, pass_fds=pass_fds, start_new_session=True)
     os.close(slave)
     return Caller(proc, master)
+
+
+class PipeCaller(Caller):
+    """A caller on the door's standard input and output as two pipes."""
+
+    def __init__(self, proc, out_fd, in_fd):
+        super().__init__(proc, out_fd)
+        self.in_fd = in_fd
+
+    def send(self, data):
+        os.write(self.in_fd, data.encode("latin-1") if isinstance(data, str) else data)
+
+    def close(self):
+        super().close()
+        if self.in_fd >= 0:
+            os.close(self.in_fd)
+            self.in_fd = -1
+
+
+def call_on_pipes(door_dir, args, when=CALL_TIME):
+    """Starts the door with the caller on pipes as standard input and output."""
+    in_r, in_w = os.pipe()
+    out_r, out_w = os.pipe()
+    proc = subprocess.Popen([DOOR] + list(args), stdin=in_r, stdout=out_w, stderr=subprocess.DEVNULL,
+                            cwd=door_dir.path, env=door_env(when), start_new_session=True)
+    os.close(in_r)
+    os.close(out_w)
+    return PipeCaller(proc, out_r, in_w)
 
 
 def call_on_socket(door_dir, args, door_end, caller_end, when=CALL_TIME):

@@ -30,8 +30,16 @@ class SetupProgram(unittest.TestCase):
             "2/5", "Y", "My BBS", "Jo Sysop", "door32.sys", "/var/bbs/node1/", "NOLOG",
             "BULLETIN.TXT", "BULLETIN.ANS", "Tarvolin", "Have fun!", "UTF8", "4"]))
 
+    def test_door32_setting_in_any_letter_case_is_listed_and_stored(self):
+        r = self.run_setup(["--help"])
+        self.assertIn(b"DOOR32 = the handle DOOR32.SYS names", r.stdout)
+        r = self.run_setup(["--port=door32", "--bbs-name=B", "--sysop-name=S", "--drop-file=DOOR32.SYS",
+                            "--write"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.dir.read("TARVOLIN.CFG").split(b"\r\n")[0], b"DOOR32")
+
     def test_scripted_install_refuses_bad_values_and_writes_nothing(self):
-        for args in (["--port=5"], ["--port=3F8/4"], ["--port=2/x"], ["--multinode=maybe"],
+        for args in (["--port=5"], ["--port=3F8/4"], ["--port=2/x"], ["--port=DOOR33"], ["--multinode=maybe"],
                      ["--games=three"], ["--games=-1"], ["--drop-file=USER.DAT"], ["--charset=latin1"],
                      ["--banner=" + "x" * 51], ["--colour=red"], []):
             with self.subTest(args=args):
@@ -59,6 +67,19 @@ class SetupProgram(unittest.TestCase):
         self.assertEqual(self.dir.read("TARVOLIN.CFG"), crlf_file([
             "/dev/ttyUSB0", "N", "TEST BBS", "New Sysop", "DOOR.SYS", "", "NOLOG", "",
             "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", "7"]))
+
+    def test_reads_the_lines_the_door_reads(self):
+        # Line ends of every kind the door takes (CR LF, CR alone, LF alone),
+        # and values with blanks around them, as the door strips them.
+        ends = ["\r\n", "\n", "\r"]
+        values = ["2/5", " Y ", "TEST BBS", "Test Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
+                  "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", " 3 "]
+        self.dir.write("TARVOLIN.CFG", "".join(v + ends[i % 3] for i, v in enumerate(values)).encode())
+        r = self.run_setup(["--games=5", "--write"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.dir.read("TARVOLIN.CFG"), crlf_file([
+            "2/5", "Y", "TEST BBS", "Test Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
+            "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", "5"]))
 
     def test_end_of_input_cancels_without_writing(self):
         self.dir.write("TARVOLIN.CFG", config_lines())

@@ -1,6 +1,8 @@
-"""A caller on telnet through DOOR32.SYS: the BBS hands the door its socket.
-The door offers echo and suppress-go-ahead, refuses other options, and
-keeps the negotiation out of the caller's keys."""
+"""A caller on a socket handed over through DOOR32.SYS. A telnet client that
+announces itself is offered echo and suppress-go-ahead, its other options
+are refused, and the negotiation stays out of its keys; a peer that never
+sends a telnet command (a bridge that is no telnet server) gets the bytes
+unchanged and not one negotiation byte."""
 
 import socket
 import unittest
@@ -14,23 +16,31 @@ class TelnetCaller(unittest.TestCase):
     def setUp(self):
         self.dir = DoorDir()
         self.dir.write("TARVOLIN.CFG", config_lines(drop_file="DOOR32.SYS"))
-        door_end, caller_end = socket.socketpair()
-        # Written in lower case, as most Linux BBS packages do.
-        self.dir.write("door32.sys", door32_sys(2, door_end.fileno()))
-        self.caller = call_on_socket(self.dir, ["TARVOLIN.CFG"], door_end, caller_end)
 
     def tearDown(self):
         self.caller.close()
         self.dir.cleanup()
 
-    def test_telnet_call_with_negotiation_in_the_input(self):
-        c = self.caller
+    def start(self, first_bytes=b""):
+        """The door on one end of a socket pair; `first_bytes` are what the
+        peer sent before the door started."""
+        door_end, caller_end = socket.socketpair()
+        caller_end.sendall(first_bytes)
+        # Written in lower case, as most Linux BBS packages do.
+        self.dir.write("door32.sys", door32_sys(2, door_end.fileno()))
+        self.caller = call_on_socket(self.dir, ["TARVOLIN.CFG"], door_end, caller_end)
+        return self.caller
+
+    def test_telnet_client_gets_echo_and_character_mode(self):
+        # A telnet client announces its options as it connects.
+        c = self.start(bytes([IAC, WILL, TELOPT_TTYPE, IAC, WILL, TELOPT_NAWS]))
         c.expect("Press any key to continue...")
         self.assertEqual(c.negotiation, bytes([IAC, WILL, TELOPT_ECHO, IAC, WILL, TELOPT_SGA,
-                                               IAC, DO, TELOPT_SGA]))
-        # The client agrees, offers two options of its own, and presses Enter.
+                                               IAC, DO, TELOPT_SGA, IAC, DONT, TELOPT_TTYPE,
+                                               IAC, DONT, TELOPT_NAWS]))
+        self.assertTrue(c.raw.startswith(c.negotiation), "the offers come before the banner")
+        # The client agrees, sends its window size anyway, and presses Enter.
         c.send(bytes([IAC, DO, TELOPT_ECHO, IAC, DO, TELOPT_SGA, IAC, WILL, TELOPT_SGA,
-                      IAC, WILL, TELOPT_TTYPE, IAC, WILL, TELOPT_NAWS,
                       IAC, SB, TELOPT_NAWS, 0, 80, 0, 24, IAC, SE]) + b"\r\n")
         # Keys followed by telnet commands in the same packet: were the
         # commands taken as keys, the door would see their last byte instead.
@@ -38,8 +48,19 @@ class TelnetCaller(unittest.TestCase):
         c.key("quit before you play?", b"y" + bytes([IAC, WILL, TELOPT_TTYPE]))
         c.expect("Closing the Tarvolin Door and Returning to TEST BBS")
         self.assertEqual(c.finish(), 0)
-        self.assertIn(bytes([IAC, DONT, TELOPT_TTYPE]), c.negotiation)
-        self.assertIn(bytes([IAC, DONT, TELOPT_NAWS]), c.negotiation)
+        self.assertEqual(c.negotiation.count(bytes([IAC, DONT, TELOPT_TTYPE])), 2)
+        self.assertEqual(self.dir.read("TARVOLIN.LOG"), log_entry(
+            "TELNET CALLER", "38400", "Color", "21:04", "21:04", "Quit Before Playing"))
+
+    def test_raw_peer_gets_no_negotiation(self):
+        c = self.start()
+        c.key("Press any key to continue...", "\r\n")
+        c.key("[4] Don't Play", "4")
+        c.key("quit before you play?", "Y")
+        c.expect("Closing the Tarvolin Door and Returning to TEST BBS")
+        self.assertEqual(c.finish(), 0)
+        self.assertNotIn(bytes([IAC]), c.raw)
+        self.assertTrue(c.raw.startswith(b"\x1b["), c.raw[:20])
         self.assertEqual(self.dir.read("TARVOLIN.LOG"), log_entry(
             "TELNET CALLER", "38400", "Color", "21:04", "21:04", "Quit Before Playing"))
 

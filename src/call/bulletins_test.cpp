@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "call/records_test_support.h"
-#include "platform/shared_file.h"
 
 namespace {
 
@@ -117,8 +116,8 @@ TEST_F(Bulletins, NothingIsWrittenWithoutBothNames) {
     fresh.st.Config.AsciiBulletinFile = which == 0 ? "BULL.TXT" : "";
     WritePlayers(fresh, {Player("A", 1)});
     WriteBulletins(fresh.st);
-    EXPECT_FALSE(FileExists("BULL.ANS"));
-    EXPECT_FALSE(FileExists("BULL.TXT"));
+    EXPECT_FALSE(fresh.Exists("BULL.ANS"));
+    EXPECT_FALSE(fresh.Exists("BULL.TXT"));
   }
 }
 

@@ -139,7 +139,7 @@ class SimultaneousIdler : public Idler {
 
 TEST_F(Chat, AnEraseThatEndsThePassDropsTheOtherSidesKey) {
   SimultaneousIdler moments{call};
-  DoorState door{Adapters{call.clock, call.console, call.line, moments, call.starter}};
+  DoorState door{Adapters{call.clock, call.console, call.line, moments, call.starter, call.files}};
   door.PortOpen = true;
   door.GameActive = true;
   moments.moments = {

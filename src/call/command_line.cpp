@@ -58,9 +58,10 @@ void ParseCommandLine(DoorState& st) {
   if (words[1] == "LOCAL") {
     st.ConfigFile = words[0];
     st.LocalMode = true;
-  } else if (words[1].empty()) {
+  } else if (words[1].empty() || words[1] == "CONSOLE") {
     st.ConfigFile = words[0];
     st.LocalMode = false;
+    st.SysopConsoleAsked = !words[1].empty();
   } else {
     st.StartupStep = 2;
     throw DoorError(kBadCommandLine, "invalid command line parameters");

@@ -13,6 +13,7 @@ struct CommandLineCase {
   bool localMode;
   bool setup;              // the setup program is started
   int failStep;            // StartupStep of failure 255; 0 when accepted
+  bool console = false;    // the sysop asked for the console in batch mode
 };
 // Shown in test names and failures instead of the raw bytes.
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
@@ -29,6 +30,7 @@ TEST_P(CommandLine, DecidesTheRunMode) {
     EXPECT_FALSE(c.setup || c.failStep) << "accepted";
     EXPECT_EQ(call.st.ConfigFile, c.configFile);
     EXPECT_EQ(call.st.LocalMode, c.localMode);
+    EXPECT_EQ(call.st.SysopConsoleAsked, c.console);
   } catch (const DoorError& e) {
     if (c.setup) {
       // FakeStarter refuses to start it, as a missing program would.
@@ -58,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SETUP LOCAL", "", false, true, 0},
         CommandLineCase{"SETUP X Y", "", false, false, 1},
         CommandLineCase{"TARVOLIN.CFG LOCAL EXTRA", "", false, false, 1},
-        CommandLineCase{"TARVOLIN.CFG REMOTE", "", false, false, 2}));
+        CommandLineCase{"TARVOLIN.CFG REMOTE", "", false, false, 2},
+        CommandLineCase{"tarvolin.cfg console", "TARVOLIN.CFG", false, false, 0, true},
+        CommandLineCase{"TARVOLIN.CFG CONSOLE LOCAL", "", false, false, 1}));
 
 TEST(CommandLineSetup, ASuccessfulStartDoesNotComeBack) {
   // The real starter replaces the process; a fake that "returns" 0 still

@@ -14,7 +14,7 @@ constexpr std::size_t kBannerTextLimit = 50;
 
 void ReadConfiguration(DoorState& st) {
   st.StartupStep = 3;
-  TextFileReader file(st.ConfigFile);
+  TextFileReader file(st.io.disk, st.ConfigFile);
   st.StartupStep = 4;
   std::vector<std::string> lines = file.ReadLines(12);
   if (lines.size() < 12) throw DoorError(kInputPastEnd, st.ConfigFile + ": fewer than 12 lines");
@@ -22,7 +22,6 @@ void ReadConfiguration(DoorState& st) {
 
   DoorConfig& c = st.Config;
   c.ComPort = lines[0];
-  c.ComIrq.clear();
   c.MultiNodeSetting = UpperCase(lines[1]);
   c.BbsName = lines[2];
   c.SysopName = lines[3];
@@ -39,20 +38,16 @@ void ReadConfiguration(DoorState& st) {
 }
 
 void SplitPortLine(DoorState& st) {
-  DoorConfig& c = st.Config;
-  const std::string line = c.ComPort;
+  std::string& line = st.Config.ComPort;
   // A device path ("/dev/ttyUSB0") names the line whole, slashes and all.
-  if (line.size() <= 1 || line.front() == '/') {
-    // Not `= "0"`: GCC 12 warns falsely (-Wrestrict) on that assignment.
-    c.ComIrq.assign(1, '0');
-    return;
-  }
+  if (line.size() <= 1 || line.front() == '/' || CallerOnDoor32Handle(line)) return;
   std::size_t slash = line.find('/');
   if (slash == std::string::npos)
     throw DoorError(kIllegalFunctionCall, "port line '" + line + "' has no interrupt part");
-  c.ComPort = line.substr(0, slash);
-  c.ComIrq = line.substr(slash + 1);
+  line.erase(slash);
 }
+
+bool CallerOnDoor32Handle(const std::string& line1) { return UpperCase(StripBlanks(line1)) == "DOOR32"; }
 
 bool CallerWantsUtf8(const std::string& line12) {
   return UpperCase(StripBlanks(line12)) == "UTF8";

@@ -29,7 +29,6 @@ TEST(Configuration, ReadsEveryLineWithAnyLineEnd) {
     r.Run(0, "", false, ending);
     const DoorConfig& c = r.call.st.Config;
     EXPECT_EQ(c.ComPort, "2");
-    EXPECT_EQ(c.ComIrq, "0");
     EXPECT_EQ(c.BbsName, "SAMPLE BBS");
     EXPECT_EQ(c.SysopName, "Sam Sysop");
     EXPECT_EQ(c.DropFilePath, "DOOR.SYS");
@@ -51,8 +50,7 @@ TEST(Configuration, LineValues) {
   };
   const Case cases[] = {
       {1, "  2/5 ", false, &DoorConfig::ComPort, "2"},
-      {1, "2/5", false, &DoorConfig::ComIrq, "5"},
-      {1, "2", false, &DoorConfig::ComIrq, "0"},
+      {1, "2", false, &DoorConfig::ComPort, "2"},
       {1, "/dev/ttyUSB0", false, &DoorConfig::ComPort, "/dev/ttyUSB0"},
       {1, "0", false, &DoorConfig::ComPort, "0"},
       {1, "10", true, &DoorConfig::ComPort, "10"},  // not looked at in local mode

@@ -1,15 +1,16 @@
 #include "call/display_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "base/errors.h"
+#include "base/text.h"
 #include "call/door_state.h"
 #include "screen/console.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
+#include "platform/disk.h"
 #include "platform/serial_line.h"
 #include "call/supervision.h"
 
@@ -21,33 +22,36 @@ constexpr std::size_t kMaxPictureBytes = 32767;
 // The caller can stop the picture at this many points spread over it.
 constexpr std::size_t kPictureStops = 23;
 constexpr int kLinesPerPage = 15;
+constexpr int kFileNotFound = 53;
 const std::string kClearScreen = "\x1b[2J";
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // Reads the picture: every byte but the file's last one (editors leave an
 // end-of-file mark there), at most kMaxPictureBytes. False when there is
 // no picture file.
-bool ReadPicture(const std::string& path, std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (errno == ENOENT) return false;
-    ThrowSystemError(errno, path);
+bool ReadPicture(Disk& disk, const std::string& path, std::string& text) {
+  std::unique_ptr<DiskFile> file;
+  try {
+    file = disk.Open(path, OpenMode::Read, Access::Plain);
+  } catch (const DoorError& e) {
+    if (e.Number() == kFileNotFound) return false;
+    throw;
   }
   // One byte more than is ever shown tells whether the last byte of the
   // file is among them.
-  text.assign(kMaxPictureBytes + 1, '\0');
-  std::size_t got = std::fread(text.data(), 1, text.size(), file);
-  bool failed = std::ferror(file) != 0;
-  int error = errno;
-  std::fclose(file);
-  if (failed) ThrowSystemError(error, path);
-  text.resize(got == 0 ? 0 : got - 1);
+  text = file->ReadStream(kMaxPictureBytes + 1);
+  if (!text.empty()) text.pop_back();
   return true;
+}
+
+// The instructions file as a stream of its text; false when it cannot be
+// read.
+bool ReadInstructions(Disk& disk, const std::string& path, std::istringstream& in) {
+  try {
+    in.str(disk.Open(path, OpenMode::Read, Access::Plain)->ReadStream(std::string::npos));
+    return true;
+  } catch (const DoorError&) {
+    return false;
+  }
 }
 
 // One piece of the picture to the sysop's console and the caller; true when
@@ -61,11 +65,11 @@ bool ShowPiece(DoorState& st, const std::string& piece) {
     ReadRemoteKey(st);
     st.io.serial.SendText(piece);
   }
-  return Upper(st.KeyText) == "S";
+  return UpperCase(st.KeyText) == "S";
 }
 
 // The next line of the instructions, ended by CR LF, CR or LF; false at the
-// end of the file (a DOS end-of-file mark ends it too).
+// end of the text (a DOS end-of-file mark ends it too).
 bool NextLine(std::istream& in, std::string& line) {
   line.clear();
   int c = in.get();
@@ -108,7 +112,7 @@ bool PagePrompt(DoorState& st) {
   PrintText(st, "C", 23, 31, 12);
   PrintText(st, "A", 23, 44, 12);
   GetKey(st, 1);
-  return Upper(st.KeyText) == "A";
+  return UpperCase(st.KeyText) == "A";
 }
 
 void EndPrompt(DoorState& st) {
@@ -144,7 +148,7 @@ void ShowDisplayFile(DoorState& st) {
   st.PendingText.clear();
   PrintAt(st, 1, 1, 16, 0, 0);
   std::string text;
-  if (!ReadPicture(DoorFile(st, ".ANS"), text)) return;
+  if (!ReadPicture(st.io.disk, DoorFile(st, ".ANS"), text)) return;
   // Both screens have just been cleared; the picture's own clear would
   // only make the local screen flicker.
   if (std::size_t at = text.find(kClearScreen); at != std::string::npos)
@@ -168,8 +172,8 @@ void ShowDisplayFile(DoorState& st) {
 void ShowInstructions(DoorState& st) {
   st.GameActive = false;
   DrawPageFrame(st);
-  std::ifstream in(DoorFile(st, ".HPS"), std::ios::binary);
-  if (!in) {
+  std::istringstream in;
+  if (!ReadInstructions(st.io.disk, DoorFile(st, ".HPS"), in)) {
     // Without the file the caller still gets back to the menu or the game,
     // with the points of the call intact.
     PrintText(st, "Instructions are not available.", 7, 8, 14);

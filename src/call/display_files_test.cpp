@@ -59,7 +59,7 @@ class DisplayFiles : public ::testing::Test {
   }
   FakeCall call;
   PhotographingIdler photographer{call};
-  DoorState st{Adapters{call.clock, call.console, call.line, photographer, call.starter}};
+  DoorState st{Adapters{call.clock, call.console, call.line, photographer, call.starter, call.files}};
 };
 
 std::vector<std::string> Cut(const std::string& text, std::size_t length, std::size_t count,
@@ -108,7 +108,7 @@ TEST_F(DisplayFiles, LocalConsoleDrawsThePictureThenWipesIt) {
   for (bool local : {false, true}) {
     FakeCall fresh;
     PhotographingIdler photos{fresh};
-    DoorState door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter}};
+    DoorState door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter, fresh.files}};
     if (!local) fresh.ConnectCaller();
     door.PortOpen = !local;
     door.LocalMode = local;

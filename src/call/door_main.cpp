@@ -175,7 +175,7 @@ void ConfirmQuit(DoorState& st) {
 
 void ReadGamesPerDay(DoorState& st) {
   // Nobody locks the configuration file, so a plain read is a shared read.
-  TextFileReader file(st.ConfigFile);
+  TextFileReader file(st.io.disk, st.ConfigFile);
   std::vector<std::string> lines = file.ReadLines(13);
   if (lines.size() < 13) throw DoorError(kInputPastEnd, st.ConfigFile + ": no line 13");
   st.GamesPerDay = RoundedNumber(StripBlanks(lines[12]));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "base/errors.h"
 #include "call/door_test_files.h"
 #include "records/record_codec.h"
@@ -52,7 +50,7 @@ class CallRun {
     return kRule + "\r\n" + inLine + "\r\n" + "OUT: " + out + "\r\n";
   }
   std::string Log() { return call.ReadFile("TARVOLIN.LOG"); }
-  bool RecordSaved() { return std::filesystem::exists(call.dir + "/TARVOLIN.DAT"); }
+  bool RecordSaved() { return call.Exists("TARVOLIN.DAT"); }
 
   FakeCall call;
   std::string stderrText;
@@ -281,7 +279,7 @@ TEST(MainMenu, RefusalScreenForACallerWithoutGamesToday) {
   EXPECT_EQ(call.ScreenRow(1), "");
   EXPECT_EQ(call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
   EXPECT_TRUE(Has(call.ReadFile("TARVOLIN.LOG"), "OUT: 12:00 Already Played Today\r\n"));
-  EXPECT_FALSE(std::filesystem::exists(call.dir + "/TARVOLIN.DAT"));
+  EXPECT_FALSE(call.Exists("TARVOLIN.DAT"));
 }
 
 }  // namespace

@@ -1,6 +1,3 @@
 #include "call/door_state.h"
 
-std::string DoorFile(const DoorState& st, const std::string& extension) {
-  if (st.DoorDirectory.empty() || st.DoorDirectory == ".") return st.FileBase + extension;
-  return st.DoorDirectory + "/" + st.FileBase + extension;
-}
+std::string DoorFile(const DoorState& st, const std::string& extension) { return st.FileBase + extension; }

@@ -8,6 +8,7 @@
 #include "records/player_record.h"
 
 class Clock;
+class Disk;
 class Idler;
 class LocalConsole;
 class ProgramStarter;
@@ -29,7 +30,7 @@ enum ExitReasonCode : int {
 
 // The settings of the configuration file.
 struct DoorConfig {
-  std::string ComPort, ComIrq;     // line 1 (split in batch mode)
+  std::string ComPort;             // line 1 (without an "/irq" part in batch mode)
   std::string MultiNodeSetting;    // line 2
   std::string BbsName;             // line 3
   std::string SysopName;           // line 4
@@ -51,13 +52,14 @@ struct TimeFieldsSpec {
 };
 
 // The outside world of one call: clock, sysop's console, caller's line,
-// idle waiting, and starting another program.
+// idle waiting, starting another program, and the door's files.
 struct Adapters {
   Clock& clock;
   LocalConsole& console;
   SerialLine& serial;
   Idler& idler;
   ProgramStarter& starter;
+  Disk& disk;
 };
 
 // The caller's bytes that came together, while reading them takes more
@@ -79,8 +81,6 @@ struct DoorState {
   const std::string FileBase = "TARVOLIN";
   const std::string MakerLine = "Tarvolin for Linux, an open peg solitaire door";
   TimeFieldsSpec TimeFields;
-  // Directory of the door's own files (the current directory).
-  std::string DoorDirectory = ".";
 
   // The command line after the program name, as the BBS gave it.
   std::string CommandLine;
@@ -90,15 +90,15 @@ struct DoorState {
   bool GameActive = false;
   std::string ConfigFile;
   bool LocalMode = false;
+  // The sysop asked for the console on the door's terminal in batch mode
+  // (the command line's second word CONSOLE).
+  bool SysopConsoleAsked = false;
   DoorConfig Config;
   bool MultiNode = false;
   int GamesPerDay = 0;
   std::string UserName;
   std::string BaudText;
   int GraphicsMode = 1;  // 0 no ANSI, 1 colour, 2 monochrome
-  int LocalDisplay = 1;  // 1 colour, 2 monochrome
-  bool MultitaskerPresent = false;
-  double MultitaskerVersion = 0;   // shown in the banner when one runs
   bool PortOpen = false;
   // The caller's line handed over by the drop file (DOOR32.SYS:
   // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
@@ -151,5 +151,6 @@ struct DoorState {
   bool GamesRunning = false;          // StartGame's loop of games is on the stack
 };
 
-// Path of the door's own file with the given extension, e.g. ".DAT".
+// Name of the door's own file with the given extension, e.g. ".LOG" (in
+// the door's directory, the current one).
 std::string DoorFile(const DoorState& st, const std::string& extension);

@@ -1,77 +1,15 @@
 #include "call/door_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
-#include "base/errors.h"
-
-std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t maxLines) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // a line has begun and not yet ended
-  for (std::size_t i = 0; i < bytes.size() && lines.size() < maxLines; ++i) {
-    char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line.push_back(c);
-      open = true;
-    }
-  }
-  if (open && lines.size() < maxLines) lines.push_back(line);
-  return lines;
-}
-
-TextFileReader::TextFileReader(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) ThrowSystemError(errno, path);
-  struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    ThrowSystemError(EISDIR, path);
-  }
-}
-
-TextFileReader::~TextFileReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TextFileReader::TextFileReader(Disk& disk, const std::string& path)
+    : file_(disk.Open(path, OpenMode::Read, Access::Plain)) {}
 
 std::vector<std::string> TextFileReader::ReadLines(std::size_t maxLines) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowSystemError(errno, path_);
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return SplitTextLines(bytes, maxLines);
-}
-
-std::string StripBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
+  return SplitTextLines(file_->ReadStream(std::string::npos), maxLines);
 }
 
 double NumberValue(std::string_view text) {
@@ -96,7 +34,7 @@ double NumberValue(std::string_view text) {
 }
 
 int RoundedNumber(std::string_view text) {
-  double value = std::nearbyint(NumberValue(text));
+  double value = std::rint(NumberValue(text));
   constexpr double kMax = std::numeric_limits<int>::max();
   constexpr double kMin = std::numeric_limits<int>::min();
   if (value > kMax) return std::numeric_limits<int>::max();

@@ -1,35 +1,26 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Splits text into lines; a line ends at CR LF, CR or LF. A last line
-// without an end counts; no empty line follows a final line end. At most
-// `maxLines` lines are kept.
-std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t maxLines);
+#include "base/text.h"
+#include "platform/disk.h"
 
 // A text file of the door opened for reading; closed by the destructor.
 // Opening a missing file, a directory or an unreadable one throws the
 // matching DoorError, and so does a failed read.
 class TextFileReader {
  public:
-  explicit TextFileReader(const std::string& path);
-  ~TextFileReader();
-  TextFileReader(const TextFileReader&) = delete;
-  TextFileReader& operator=(const TextFileReader&) = delete;
-  // Reads the rest of the file as lines (see SplitTextLines).
+  TextFileReader(Disk& disk, const std::string& path);
+  // Reads the file as lines (see SplitTextLines).
   std::vector<std::string> ReadLines(std::size_t maxLines);
 
  private:
-  std::string path_;
-  int fd_ = -1;
+  std::unique_ptr<DiskFile> file_;
 };
 
-// The text without blanks (code 32) at both ends.
-std::string StripBlanks(std::string_view text);
-// The text with the letters a-z turned into A-Z; other bytes unchanged.
-std::string UpperCase(std::string_view text);
 // The decimal number at the start of the text: leading blanks skipped,
 // reading stops at the first character that does not belong to it; 0 when
 // there is none.

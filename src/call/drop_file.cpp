@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,12 +10,16 @@
 #include "call/configuration.h"
 #include "call/door_text.h"
 #include "platform/clock.h"
+#include "platform/line_selector.h"
 #include "platform/serial_line.h"
 
 namespace {
 constexpr std::size_t kDropLines = 60;
 constexpr int kUnknownDropFile = 255;
 constexpr int kIllegalFunctionCall = 5;
+constexpr int kCommPortError = 57;
+constexpr int kMinutesPerDay = 1440;
+constexpr int kSecondsPerMinute = 60;
 
 // The drop file's lines, numbered from 1; lines past the end are empty.
 class DropLines {
@@ -77,23 +80,55 @@ void ReadDorInfo(DoorState& st, const DropLines& l, CallerInfo& c) {
   c.graphics = l[10] == "0" ? 0 : 1;
   c.local = l[4] == "COM0";
   if (c.local) return;
+  // "2400 BAUD,N,8,1", or the speed alone ("57600") as some packages write it.
   std::size_t blank = l[5].find(' ');
-  if (blank == std::string::npos)
+  std::string speed = StripBlanks(l[5].substr(0, blank));
+  bool numberAlone = !speed.empty() && speed.find_first_not_of("0123456789") == std::string::npos;
+  if (blank == std::string::npos && !numberAlone)
     throw DoorError(kIllegalFunctionCall, "speed line '" + l[5] + "' has no blank");
-  c.baud = StripBlanks(l[5].substr(0, blank));
+  c.baud = speed;
+}
+
+// DOOR32.SYS line 9, the caller's minutes. WWIV writes seconds there (2880
+// for 48 minutes, always a whole number of minutes): a count above a day's
+// minutes can only be seconds, and so is WWIV's count (line 4 names the BBS).
+int Door32Minutes(const DropLines& l) {
+  int count = RoundedNumber(l[9]);
+  bool wwiv = UpperCase(StripBlanks(l[4])).rfind("WWIV", 0) == 0 && count % kSecondsPerMinute == 0;
+  return count > kMinutesPerDay || wwiv ? count / kSecondsPerMinute : count;
+}
+
+// The caller's line DOOR32.SYS names, or "" for the configured one. The
+// handle counts only when it is what the comm type says (2: a socket, 1: a
+// serial line or pty); comm type 0, a negative handle or one that is not
+// open leaves the caller on the configured line. With the setting DOOR32
+// the caller is on the handle whatever the comm type: BBS packages that
+// write comm type 0 for a socket they hand over, and that in another mode
+// keep the same socket open in the door while reading it themselves.
+std::string Door32Line(int commType, int handle, bool handleWhateverType) {
+  HandleKind kind = InheritedHandleKind(handle);
+  std::string fd = "fd:" + std::to_string(handle);
+  if (handleWhateverType) {
+    bool telnet = commType == 2 || (commType != 1 && kind == HandleKind::Socket);
+    return fd + (telnet ? ":telnet" : ":serial");
+  }
+  if (commType == 2 && kind == HandleKind::Socket) return fd + ":telnet";
+  if (commType == 1 && kind == HandleKind::Terminal) return fd + ":serial";
+  return "";
 }
 
 // DOOR32.SYS: line 1 comm type (0 local, 1 serial, 2 telnet), line 2 the
 // inherited descriptor, line 3 speed, line 6 name, line 9 minutes, line 10
-// emulation (0 plain text).
+// emulation (0 plain text). Comm type 0 is still a caller, on the
+// configured line, not the sysop at the console; only the log's speed says
+// "Local".
 void ReadDoor32(DoorState& st, const DropLines& l, CallerInfo& c) {
   c.name = l[6];
-  SetTimeLeft(st, RoundedNumber(l[9]));
+  SetTimeLeft(st, Door32Minutes(l));
   c.graphics = RoundedNumber(l[10]) == 0 ? 0 : 1;
   int commType = RoundedNumber(l[1]);
-  c.local = commType == 0;
-  c.baud = StripBlanks(l[3]);
-  c.inheritedLine = "fd:" + std::to_string(RoundedNumber(l[2])) + (commType == 2 ? ":telnet" : ":serial");
+  c.baud = commType == 0 ? "Local" : StripBlanks(l[3]);
+  c.inheritedLine = Door32Line(commType, RoundedNumber(l[2]), CallerOnDoor32Handle(st.Config.ComPort));
 }
 
 FormatReader SelectFormat(const std::string& dropFileName) {
@@ -119,18 +154,14 @@ std::string WithoutControlCodes(std::string text) {
 // The drop file's path: as configured, or, when no file has that exact
 // name, a file of its directory whose name differs only in letter case
 // (Linux BBS packages often write door.sys or door32.sys).
-std::string FindDropFile(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(path, ec) || path.empty()) return path;
+std::string FindDropFile(Disk& disk, const std::string& path) {
+  if (path.empty() || disk.Exists(path)) return path;
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string wanted = UpperCase(slash == std::string::npos ? path : path.substr(slash + 1));
   std::string found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const std::string& name : disk.List(dir))
     if (UpperCase(name) == wanted && (found.empty() || name < found)) found = name;
-  }
   if (found.empty()) return path;
   return slash == std::string::npos ? found : dir + found;
 }
@@ -138,7 +169,7 @@ std::string FindDropFile(const std::string& path) {
 
 void ReadDropFile(DoorState& st) {
   st.StartupStep = 6;
-  TextFileReader file(FindDropFile(st.Config.DropFilePath));
+  TextFileReader file(st.io.disk, FindDropFile(st.io.disk, st.Config.DropFilePath));
   st.StartupStep = 7;
   DropLines lines(file.ReadLines(kDropLines));
   FormatReader reader = SelectFormat(st.Config.DropFileName);
@@ -163,29 +194,31 @@ void SetTimeLeft(DoorState& st, int minutes) {
   st.SecondsLeft = minutes * 60 - 5;
   double now = st.io.clock.SecondsSinceMidnight();
   double untilMaintenance = 86400 - now - 5;
-  auto untilRounded = static_cast<std::int32_t>(std::nearbyint(untilMaintenance));
+  auto untilRounded = static_cast<std::int32_t>(std::rint(untilMaintenance));
   if (untilRounded < st.SecondsLeft && st.MultiNode) {
     // Every call of a multi-node board ends 5 seconds before midnight.
-    st.MaintenanceMinutes = static_cast<std::int32_t>(std::nearbyint(untilMaintenance / 60));
+    st.MaintenanceMinutes = static_cast<std::int32_t>(std::rint(untilMaintenance / 60));
     st.SecondsLeft = untilRounded;
     st.Deadline = 86395;
   } else {
     st.MaintenanceMinutes = 0;
-    st.Deadline = static_cast<std::int32_t>(std::nearbyint(now + st.SecondsLeft));
+    st.Deadline = static_cast<std::int32_t>(std::rint(now + st.SecondsLeft));
   }
-  st.StartTime = static_cast<std::int32_t>(std::nearbyint(now));
+  st.StartTime = static_cast<std::int32_t>(std::rint(now));
 }
 
 void OpenSerialPort(DoorState& st) {
   LineSettings settings;
   settings.port = st.InheritedLine.empty() ? st.Config.ComPort : st.InheritedLine;
-  settings.irq = st.Config.ComIrq;
-  settings.dataBits = 0;
-  settings.parityStop = 0;
-  settings.speed = 0;
-  settings.flowControl = 3;
   settings.utf8 = CallerWantsUtf8(st.Config.CallerCharset);
   st.io.serial.Open(settings);
+  std::string why = st.io.serial.OpenError();
+  if (!why.empty()) {
+    // No caller to play for: a fatal error, so the sysop finds it in the
+    // error file (the BBS rarely keeps what the door says on stderr).
+    st.StartupStep = 0;
+    throw DoorError(kCommPortError, "no usable caller's line: " + why);
+  }
   st.io.serial.SetCarrierMode(1);
   st.PortOpen = true;
 }

@@ -1,12 +1,14 @@
 #include "call/drop_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <filesystem>
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
 #include "call/fake_call.h"
+#include "platform/test_pty.h"
 
 namespace {
 
@@ -40,7 +42,6 @@ TEST_P(DropFile, TellsTheCaller) {
   call.st.Config.DropFileName = c.name;
   call.st.Config.DropFilePath = c.name;
   call.st.Config.ComPort = "2";
-  call.st.Config.ComIrq = "5";
   ReadDropFile(call.st);
   EXPECT_EQ(call.st.UserName, c.userName);
   EXPECT_EQ(call.st.SecondsLeft, c.seconds);
@@ -51,9 +52,6 @@ TEST_P(DropFile, TellsTheCaller) {
   EXPECT_EQ(call.line.isOpen, !c.port.empty());
   if (!c.port.empty()) {
     EXPECT_EQ(call.line.settings.port, c.port);
-    EXPECT_EQ(call.line.settings.irq, "5");
-    EXPECT_EQ(call.line.settings.speed, 0);
-    EXPECT_EQ(call.line.settings.flowControl, 3);
     EXPECT_EQ(call.line.carrierMode, 1);
   }
 }
@@ -81,13 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "CY DEE", 3595, 1, false, "2400", "2"},
         DropCase{"dorinfo3.def", DropText(13, {{4, "COM0"}, {5, "0"}, {7, "Cy"}, {8, "Dee"}, {10, "0"}, {12, "9"}}),
                  "CY DEE", 535, 0, true, "Local", ""},
-        DropCase{"DOOR32.SYS",
-                 DropText(11, {{1, "2"}, {2, "7"}, {3, "115200"}, {6, "Dora Wu"}, {9, "42"}, {10, "1"}}), "DORA WU",
-                 2515, 1, false, "115200", "fd:7:telnet"},
-        DropCase{"door32.sys", DropText(10, {{1, "1"}, {2, "4"}, {3, "38400"}, {6, "Dora"}, {9, "5"}, {10, "0"}}),
-                 "DORA", 295, 0, false, "38400", "fd:4:serial"},
+        DropCase{"DORINFO1.DEF",
+                 DropText(13, {{4, "COM1"}, {5, "57600"}, {7, "En"}, {8, "Igma"}, {10, "1"}, {12, "30"}}), "EN IGMA",
+                 1795, 1, false, "57600", "2"},
+        // Comm type 0 is a caller on the configured line, not local mode.
         DropCase{"DOOR32.SYS", DropText(10, {{1, "0"}, {2, "0"}, {6, "Dora"}, {9, "5"}, {10, "2"}}), "DORA", 295, 1,
-                 true, "Local", ""},
+                 false, "Local", "2"},
+        DropCase{"door32.sys", DropText(10, {{1, "2"}, {2, "-1"}, {3, "38400"}, {6, "Dora"}, {9, "5"}, {10, "0"}}),
+                 "DORA", 295, 0, false, "38400", "2"},
         // Control codes in a name or speed become "?" (blanks at the ends still go).
         DropCase{"DOOR.SYS", DoorSys("COM0:", "", " \x1b[2Jeve\x07\t\x7f\x01 ", "10", "GR"), "?[2JEVE????", 595, 1,
                  true, "Local", ""},
@@ -116,16 +115,16 @@ TEST(DropFileFailures, StepsOfEachFailure) {
   FakeCall call;
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // missing
   EXPECT_EQ(FailureStep(call, "USERINFO.TXT", "x\r\n"), 10);             // no known kind
-  EXPECT_EQ(FailureStep(call, "DORINFO1.DEF", DropText(13, {{4, "COM1"}, {5, "2400"}})), 8);  // no blank
+  EXPECT_EQ(FailureStep(call, "DORINFO1.DEF", DropText(13, {{4, "COM1"}, {5, "2400BAUD"}})), 8);  // no blank
   EXPECT_EQ(FailureStep(call, "DORINFO2.DEF", DropText(4, {})), 8);     // no line 5
   EXPECT_EQ(FailureStep(call, "DORINFO4.DEF", DropText(4, {{4, "COM0"}})), 0);  // local: line 5 unused
-  std::filesystem::create_directory(call.dir + "/DOOR.SYS");
+  call.disk.MakeDirectory("DOOR.SYS");
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // a directory
 }
 
 TEST(DropFileFailures, ExactNameFirstThenAnyLetterCase) {
   FakeCall call;
-  std::filesystem::create_directory(call.dir + "/node1");
+  call.disk.MakeDirectory("node1");
   call.WriteFile("node1/door.sys", DoorSys("COM0:", "", "lower", "10", "GR"));
   EXPECT_EQ(FailureStep(call, "DOOR.SYS", "", "node1/DOOR.SYS"), 0);
   EXPECT_EQ(call.st.UserName, "LOWER");
@@ -145,6 +144,79 @@ TEST(DropFileLines, AnyLineEndAndNoMoreThanSixtyLines) {
     EXPECT_EQ(call.st.UserName, "EVE");
     EXPECT_EQ(call.st.SecondsLeft, 715);
   }
+}
+
+// DOOR32.SYS with comm type `commType` and handle `handle`: the port the
+// door opens for it, with configuration line 1 `line1`.
+std::string Door32Port(int commType, int handle, const std::string& line1 = "2") {
+  FakeCall call;
+  call.WriteFile("DOOR32.SYS", DropText(11, {{1, std::to_string(commType)}, {2, std::to_string(handle)},
+                                             {6, "Dora"}, {9, "30"}, {10, "1"}}));
+  call.st.Config.DropFileName = call.st.Config.DropFilePath = "DOOR32.SYS";
+  call.st.Config.ComPort = line1;
+  ReadDropFile(call.st);
+  EXPECT_FALSE(call.st.LocalMode);
+  return call.line.settings.port;
+}
+
+TEST(Door32Lines, TheHandleCountsOnlyWhenItIsWhatTheCommTypeSays) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  TestPty pty;
+  int closed = dup(pair[1]);
+  close(closed);
+  const std::string socket = std::to_string(pair[0]), serial = std::to_string(pty.slave);
+  EXPECT_EQ(Door32Port(2, pair[0]), "fd:" + socket + ":telnet");
+  EXPECT_EQ(Door32Port(1, pty.slave), "fd:" + serial + ":serial");
+  EXPECT_EQ(Door32Port(2, -1), "2") << "the caller on standard input and output, as ENiGMA does it";
+  EXPECT_EQ(Door32Port(2, closed), "2");
+  EXPECT_EQ(Door32Port(2, pty.slave), "2") << "not a socket";
+  EXPECT_EQ(Door32Port(1, pair[0]), "2") << "not a serial line";
+  EXPECT_EQ(Door32Port(0, pair[0]), "2") << "WWIV's STDIO mode: the socket is the BBS's";
+  // The setting DOOR32: the handle whatever the comm type (WWIV's socket mode).
+  EXPECT_EQ(Door32Port(0, pair[0], "door32"), "fd:" + socket + ":telnet");
+  EXPECT_EQ(Door32Port(0, pty.slave, "DOOR32"), "fd:" + serial + ":serial");
+  EXPECT_EQ(Door32Port(2, -1, "DOOR32"), "fd:-1:telnet") << "which no line can be opened on";
+  close(pair[0]);
+  close(pair[1]);
+}
+
+TEST(Door32Lines, TimeInSecondsIsReadAsSeconds) {
+  struct Case {
+    std::string bbs, count;
+    int secondsLeft;
+  } cases[] = {
+      {"WWIV 5.9.0.3692", "2880", 48 * 60 - 5},
+      {"WWIV 5.9.0.3692", "1200", 20 * 60 - 5},
+      {"WWIV 5.9.0.3692", "42", 42 * 60 - 5},  // not a whole number of minutes in seconds
+      {"Mystic 1.12", "2880", 48 * 60 - 5},     // more minutes than a day has
+      {"Mystic 1.12", "1440", 99 * 60 - 5},
+      {"Mystic 1.12", "45", 45 * 60 - 5},
+  };
+  for (const Case& c : cases) {
+    FakeCall call;
+    call.WriteFile("DOOR32.SYS", DropText(11, {{1, "0"}, {4, c.bbs}, {6, "Dora"}, {9, c.count}, {10, "1"}}));
+    call.st.Config.DropFileName = call.st.Config.DropFilePath = "DOOR32.SYS";
+    call.st.Config.ComPort = "0";
+    ReadDropFile(call.st);
+    EXPECT_EQ(call.st.SecondsLeft, c.secondsLeft) << c.bbs << " " << c.count;
+  }
+}
+
+TEST(DropFileFailures, NoUsableLineIsAFatalErrorOfTheCommPort) {
+  FakeCall call;
+  call.line.openError = "handle 9 is not open";
+  call.WriteFile("DOOR.SYS", DoorSys("COM1:", "2400", "Sam", "30", "GR"));
+  call.st.Config.DropFileName = call.st.Config.DropFilePath = "DOOR.SYS";
+  try {
+    ReadDropFile(call.st);
+    ADD_FAILURE() << "the call went on without a line";
+  } catch (const DoorError& e) {
+    EXPECT_EQ(e.Number(), 57);
+    EXPECT_NE(std::string(e.what()).find("handle 9 is not open"), std::string::npos);
+  }
+  EXPECT_EQ(call.st.StartupStep, 0) << "reported as a fatal error, in the error file";
+  EXPECT_FALSE(call.st.PortOpen);
 }
 
 struct TimeCase {

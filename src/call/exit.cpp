@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "call/call_files.h"
 #include "call/door_state.h"
 #include "call/door_text.h"
 #include "call/open_call.h"
 #include "call/bulletins.h"
 #include "call/player_file.h"
-#include "platform/shared_file.h"
+#include "platform/disk.h"
 #include "platform/clock.h"
 #include "screen/console.h"
 #include "call/key_input.h"
@@ -18,8 +19,6 @@
 #include "platform/serial_line.h"
 
 namespace {
-constexpr int kAccessRefused = 70;
-constexpr int kMaxLockRetries = 25;
 constexpr int kBadCommandLine = 255;
 
 // The activity log's text for each exit code, 1 to 10.
@@ -111,17 +110,6 @@ std::vector<std::string> StartupMessage(const DoorState& st, int number) {
   }
 }
 
-// Appends one line to TARVOLIN.ERR for a fatal error.
-void AppendErrorLine(DoorState& st, int number) {
-  std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + st.io.clock.DateText() +
-                     " at " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), true) + "\r\n";
-  WithLockRetry(st, [&] {
-    SharedFile file(DoorFile(st, ".ERR"), SharedFile::Mode::Append,
-                    st.MultiNode ? Access::Shared : Access::Plain);
-    file.Append(line);
-    file.Close();
-  });
-}
 }  // namespace
 
 void ExitDoor(DoorState& st) {
@@ -157,10 +145,10 @@ void WriteLogEntry(DoorState& st, int code) {
   std::string entry = std::string(58, '=') + "\r\n" + st.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
   WithLockRetry(st, [&] {
-    SharedFile log(DoorFile(st, ".LOG"), SharedFile::Mode::Append,
-                   st.MultiNode ? Access::DenyWrite : Access::Plain);
-    log.Append(entry);
-    log.Close();
+    auto log = st.io.disk.Open(DoorFile(st, ".LOG"), OpenMode::Append,
+                               st.MultiNode ? Access::DenyWrite : Access::Plain);
+    log->Append(entry);
+    log->Close();
   });
 }
 
@@ -176,6 +164,26 @@ void ErrorTrap(DoorState& st, const DoorError& error) {
   if (st.FailureText.empty()) st.FailureText = error.what();
   std::vector<std::string> lines = StartupMessage(st, error.Number());
   if (lines.empty()) FatalError(st, error.Number());
+  ShowStartupMessage(st, lines);
+}
+
+void AppendErrorLine(DoorState& st, int number) {
+  std::string line = st.GameName + " ERROR " + std::to_string(number) + " on " + st.io.clock.DateText() +
+                     " at " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), true) + "\r\n";
+  // The error file is a group of accesses of its own: the failure being
+  // reported may have used up the retries of another.
+  st.LockRetries = 0;
+  WithLockRetry(st, [&] {
+    // Under the write lock, as the log: a file server need not keep the
+    // appends of several machines whole unless they take turns.
+    auto file = st.io.disk.Open(DoorFile(st, ".ERR"), OpenMode::Append,
+                                st.MultiNode ? Access::DenyWrite : Access::Plain);
+    file->Append(line);
+    file->Close();
+  });
+}
+
+void ShowStartupMessage(DoorState& st, const std::vector<std::string>& lines) {
   LocalConsole& console = st.io.console;
   console.SetForeground(7);
   console.SetBackground(0);
@@ -208,17 +216,6 @@ void FatalError(DoorState& st, int errorNumber) {
 }
 
 void WithLockRetry(DoorState& st, const std::function<void()>& access) {
-  for (;;) {
-    try {
-      access();
-      return;
-    } catch (const DoorError& error) {
-      if (error.Number() != kAccessRefused || !st.MultiNode) throw;
-      Pause(st, 1, 0);
-      if (++st.LockRetries > kMaxLockRetries) {
-        if (st.FailureText.empty()) st.FailureText = error.what();
-        FatalError(st, kAccessRefused);
-      }
-    }
-  }
+  CallLockRetry retry(st);
+  RetryWhileRefused(st.MultiNode, retry, access);
 }

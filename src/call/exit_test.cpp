@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
-#include "platform/shared_file.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
 #include "call/fake_call.h"
@@ -76,7 +74,7 @@ std::vector<StartupCase> StartupCases() {
         "     Spitfire                  use SFDOORS.DAT", "     QBBS, RA, RBBS & TAG      use DORINFOx.DEF",
         "     Mystic, Synchronet, WWIV  use DOOR32.SYS", std::string(49, '-')}},
       {"DorInfoSpeedWithoutBlank", "TARVOLIN.CFG", ConfigWith(5, "DORINFO1.DEF"), "DORINFO1.DEF",
-       CrLfLines({"", "", "", "COM1", "2400", "", "A", "B", "", "1", "", "30"}),
+       CrLfLines({"", "", "", "COM1", "2400BAUD", "", "A", "B", "", "1", "", "30"}),
        {"An error has occured while setting users time...", "Please contact author of this error..."}},
   };
 }
@@ -196,11 +194,12 @@ TEST(LockRetry, TheTwentySixthRefusalIsFatal) {
   c.st.MultiNode = true;
   c.st.LockRetries = 0;
   // Another node holds the log for the whole wait.
-  SharedFile held("TARVOLIN.LOG", SharedFile::Mode::Append, Access::Exclusive);
+  auto held = c.call.files.Open("TARVOLIN.LOG", OpenMode::Append, Access::Exclusive);
   ::testing::internal::CaptureStderr();
+  double before = c.call.clock.now;
   EXPECT_THROW(WriteLogEntry(c.st, kExitNormal), ProgramEnd);
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(c.st.LockRetries, 26);
+  EXPECT_NEAR(c.call.clock.now - before, 26.0, 0.05);  // a pause after each of 26 refusals
   EXPECT_EQ(c.call.ScreenRow(21), "Permission denied");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.ERR").substr(0, 18), "Tarvolin ERROR 70 ");
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");
@@ -217,7 +216,7 @@ TEST(ActivityLog, EntryOnlyWhenLineSevenSaysLog) {
     EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"),
               written ? entry + "Normal Exit\r\n" + entry + "Forced Off By Sysop\r\n" : "")
         << setting;
-    EXPECT_EQ(std::filesystem::exists("TARVOLIN.LOG"), written);
+    EXPECT_EQ(c.call.Exists("TARVOLIN.LOG"), written);
   }
 }
 
@@ -249,7 +248,7 @@ TEST(ExitDoor, ScreensByReason) {
     EXPECT_EQ(c.call.ScreenRow(23), k.reason == kExitCarrierDropped ? "kept row" : "");
     EXPECT_NE(c.call.ReadFile("TARVOLIN.LOG").find("OUT: 12:00 " + k.logText + "\r\n"), std::string::npos);
     // No record was loaded: nothing to save, no bulletins.
-    EXPECT_FALSE(std::filesystem::exists("TARVOLIN.DAT"));
+    EXPECT_FALSE(c.call.Exists("TARVOLIN.DAT"));
     EXPECT_TRUE(c.call.line.closed);
   }
 }

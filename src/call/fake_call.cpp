@@ -1,25 +1,6 @@
 #include "call/fake_call.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "call/door_main.h"
-
-FakeCall::FakeCall() {
-  char pattern[] = "/tmp/tarvolin-test-XXXXXX";
-  dir = mkdtemp(pattern);
-  if (chdir(dir.c_str()) != 0) std::abort();
-}
-
-FakeCall::~FakeCall() {
-  std::error_code ec;
-  if (chdir("/") != 0) return;
-  std::filesystem::remove_all(dir, ec);
-}
 
 void FakeCall::ConnectCaller() {
   line.isOpen = true;
@@ -40,16 +21,15 @@ void FakeCall::HangUp(double idle) {
 }
 
 void FakeCall::WriteFile(const std::string& name, const std::string& content) {
-  std::ofstream out(dir + "/" + name, std::ios::binary);
-  out << content;
+  auto file = files.Open(name, OpenMode::ReadWriteCreate, Access::Plain);
+  file->Replace(content);
+  file->Close();
 }
 
 std::string FakeCall::ReadFile(const std::string& name) const {
-  std::ifstream in(dir + "/" + name, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  if (!files.Exists(name)) return "";
+  std::vector<std::uint8_t> bytes = files.Open(name, OpenMode::Read, Access::Plain)->ReadAll();
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string FakeCall::ScreenRow(int row) const {

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "base/calendar.h"
 #include "call/game_test_support.h"
 #include "screen/console.h"
 
@@ -23,6 +24,7 @@ void PrepareForPlay(FakeCall& call, const std::string& userName) {
   DoorState& st = call.st;
   call.ConnectCaller();
   st.UserName = userName;
+  st.CurrentPlayer.ScoreDay = DayOfDate(call.clock.date);  // the day of a loaded record
   st.CallPhase = 2;
   st.GameActive = true;
   int now = static_cast<int>(call.clock.now);

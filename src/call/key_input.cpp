@@ -1,10 +1,10 @@
 #include "call/key_input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <utility>
 
+#include "base/text.h"
 #include "call/door_state.h"
 #include "call/exit.h"
 #include "call/chat.h"
@@ -51,12 +51,6 @@ const KeyName kKeyNames[] = {
     {'K', 'D', kArrowLeft}, {'G', 'H', kHome},    {'O', 'K', kEnd},
 };
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 void StartChat(DoorState& st) {
   st.ChatEnded = true;
   SplitScreenChat(st);
@@ -87,7 +81,7 @@ void ApplySysopKey(DoorState& st, char code) {
 
 bool Accepted(const std::string& key, int charClass) {
   if (charClass <= 0 || charClass > 3) return true;
-  std::string upper = Upper(key);
+  std::string upper = UpperCase(key);
   return !upper.empty() && std::string(kClassKeys[charClass]).find(upper) != std::string::npos;
 }
 
@@ -128,7 +122,7 @@ void Supervise(DoorState& st) {
 bool ReadSysopSide(DoorState& st) {
   st.KeyText = st.io.console.ReadLocalKey();
   if (st.KeyText.size() != 2) return false;
-  st.KeyText = Upper(st.KeyText.substr(1));
+  st.KeyText = UpperCase(st.KeyText.substr(1));
   ApplySysopKey(st, st.KeyText[0]);
   for (const KeyName& k : kKeyNames) {
     if (st.KeyText.size() == 1 && st.KeyText[0] == k.scanCode) {
@@ -142,7 +136,7 @@ bool ReadSysopSide(DoorState& st) {
 void DrainSysopKeyboard(DoorState& st) {
   for (std::string key = st.io.console.ReadLocalKey(); !key.empty();
        key = st.io.console.ReadLocalKey()) {
-    if (key.size() == 2) ApplySysopKey(st, static_cast<char>(std::toupper(key[1])));
+    if (key.size() == 2) ApplySysopKey(st, UpperCase(key.substr(1))[0]);
   }
 }
 

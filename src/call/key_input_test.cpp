@@ -88,7 +88,7 @@ class FloodLine : public FakeSerialLine {
 class KeyInputFlood : public ::testing::Test {
  protected:
   DoorState StateWith(SerialLine& line) {
-    DoorState s{Adapters{call.clock, call.console, line, call.idler, call.starter}};
+    DoorState s{Adapters{call.clock, call.console, line, call.idler, call.starter, call.files}};
     s.PortOpen = true;
     s.CallPhase = 2;
     return s;

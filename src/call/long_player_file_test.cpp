@@ -6,11 +6,10 @@
 #include <algorithm>
 
 #include "call/bulletins.h"
-#include "call/data_files.h"
 #include "call/player_file.h"
 #include "call/records_test_support.h"
 #include "call/rollover.h"
-#include "platform/shared_file.h"
+#include "records/player_store.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ TEST(LongPlayerFile, LoadPlayerFindsEveryRecordAndAddsAfterTheLast) {
       call.st.UserName = NameOf(number);
       LoadPlayer(call.st);
       EXPECT_EQ(call.st.CurrentPlayer.RecordNumber, number);
-      EXPECT_EQ(call.st.CurrentPlayer.TodayScore, number);
+      EXPECT_EQ(call.st.CurrentPlayer.TodayScore(), number);
       EXPECT_EQ(ReadPlayers(call).size(), static_cast<std::size_t>(kPlayers));
     }
     FakeCall call;
@@ -119,8 +118,8 @@ TEST(LongPlayerFile, RankingOrdersAsAStableSortWhicheverRankIsAskedFirst) {
   });
   for (int firstAsk : {1, 10, 11, kPlayers}) {
     SCOPED_TRACE(firstAsk);
-    SharedFile dat("TARVOLIN.DAT", SharedFile::Mode::Read, Access::Plain);
-    Ranking ranking(dat);
+    auto dat = call.files.Open("TARVOLIN.DAT", OpenMode::Read, Access::Plain);
+    Ranking ranking(*dat);
     ASSERT_EQ(ranking.Count(), kPlayers);
     ranking.RecordAt(firstAsk);
     for (int rank = 1; rank <= kPlayers; ++rank)
@@ -146,16 +145,6 @@ TEST(LongPlayerFile, BulletinsShowTheTopTenOfAllPieces) {
   EXPECT_LT(second, third);
   EXPECT_NE(plain.find("10. "), std::string::npos);
   EXPECT_EQ(plain.find("11. "), std::string::npos);
-}
-
-TEST(LongPlayerFile, ReplacedFileHoldsExactlyTheNewContents) {
-  FakeCall call;
-  for (const char* text : {"a longer first text", "short", ""}) {
-    SharedFile file("B.TXT", SharedFile::Mode::ReadWriteCreate, Access::Exclusive);
-    file.Replace(text);
-    file.Close();
-    EXPECT_EQ(call.ReadFile("B.TXT"), text);
-  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The door's entry point: builds the real outside world of one call (clock,
-// sysop's console, caller's line, idling, program start) and runs the call.
+// sysop's console, caller's line, idling, program start, files) and runs
+// the call.
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "platform/line_selector.h"
 #include "platform/line_signals.h"
 #include "platform/poll_idler.h"
+#include "platform/shared_file.h"
 
 namespace {
 // The DOS command line: the arguments joined by blanks.
@@ -30,14 +31,16 @@ std::string JoinArguments(int argc, char** argv) {
 }
 
 // The sysop's terminal behind the console, attached once the run mode is
-// known; until then (and for a caller on stdio) the console is in memory.
+// known; until then, and wherever no sysop is (a BBS's caller, unless the
+// sysop asked for the console), the console is in memory and curses is
+// never set up.
 struct SysopScreen {
   SwitchableKeys keys;
   SwitchableRenderer renderer;
   std::unique_ptr<CursesTerminal> terminal;
 
   void Choose(DoorState& st, const LineSelector& line) {
-    if (!SysopConsoleOnTerminal(st.LocalMode, line, STDIN_FILENO)) return;
+    if (!SysopConsoleOnTerminal(st.LocalMode, st.SysopConsoleAsked, line, STDIN_FILENO)) return;
     terminal = OpenSysopTerminal(STDIN_FILENO, STDOUT_FILENO);
     if (!terminal) return;
     keys.SetTarget(terminal.get());
@@ -61,14 +64,10 @@ int main(int argc, char** argv) {
   LineSelector line;
   PollIdler idler(line, console);
   ExecStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
+  PosixDisk disk;
+  DoorState st{Adapters{clock, console, line, idler, starter, disk}};
   st.CommandLine = JoinArguments(argc, argv);
   st.RunModeKnown = [&](DoorState& s) { sysop.Choose(s, line); };
 
-  int exitCode = RunDoor(st);
-  if (!line.OpenError().empty()) {
-    std::fprintf(stderr, "%s: the caller's line could not be opened: %s\n", st.GameName.c_str(),
-                 line.OpenError().c_str());
-  }
-  return exitCode;
+  return RunDoor(st);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/calendar.h"
 #include "records/record_codec.h"
 #include "call/fake_call.h"
 

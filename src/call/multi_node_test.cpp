@@ -10,10 +10,19 @@
 #include "call/records_test_support.h"
 #include "call/rollover.h"
 #include "platform/shared_file.h"
+#include "platform/test_directory.h"
 
 namespace {
 
 using namespace records_test;
+
+// The data files of several nodes: real files in a directory of their own,
+// and a fake call on them to set them up and read them.
+struct SharedFiles {
+  TestDirectory dir;
+  PosixDisk disk{dir.dir};
+  FakeCall call{disk};
+};
 
 // Starts `count` processes that wait for a common start signal and then
 // run `work(k)`; returns once all have ended, with their exit codes.
@@ -51,11 +60,12 @@ std::vector<int> RunNodesAtOnce(int count, const std::function<void(int)>& work)
 }
 
 TEST(MultiNode, NodesAddingPlayersAtOnceAllKeepTheirRecords) {
-  FakeCall call;
+  SharedFiles files;
+  FakeCall& call = files.call;
   WritePlayers(call, {Player("EXISTING", 1)});
   const int kNodes = 4, kEach = 100;
   std::vector<int> codes = RunNodesAtOnce(kNodes, [&](int k) {
-    Node node;
+    Node node(files.disk);
     for (int i = 0; i < kEach; ++i) {
       node.st.UserName = "NODE " + std::to_string(k) + " PLAYER " + std::to_string(i);
       LoadPlayer(node.st);
@@ -73,10 +83,11 @@ TEST(MultiNode, NodesAddingPlayersAtOnceAllKeepTheirRecords) {
 // Node 1 raises the best score once while node 0 keeps ending games below
 // it: node 0 must not write back the best score it read at its start.
 TEST(MultiNode, ABestScoreRaisedElsewhereIsNeverLowered) {
-  FakeCall call;
+  SharedFiles files;
+  FakeCall& call = files.call;
   WriteChampion(call, Champion());
   std::vector<int> codes = RunNodesAtOnce(2, [&](int k) {
-    Node node;
+    Node node(files.disk);
     node.st.UserName = "NODE " + std::to_string(k);
     BestRollOver(node.st);  // reads the champion record as a call does
     LoadPlayer(node.st);
@@ -89,7 +100,8 @@ TEST(MultiNode, ABestScoreRaisedElsewhereIsNeverLowered) {
 }
 
 TEST(MultiNode, NodesStartingCallsAtTheMonthChangeCrownOnce) {
-  FakeCall call;
+  SharedFiles files;
+  FakeCall& call = files.call;
   ChampionRecord november = Champion(30);
   november.ChampDate = "11-01-2026";
   WriteChampion(call, november);
@@ -97,7 +109,7 @@ TEST(MultiNode, NodesStartingCallsAtTheMonthChangeCrownOnce) {
   for (int i = 0; i < 50; ++i) players.push_back(Player("P" + std::to_string(i), i == 17 ? 800 : i));
   WritePlayers(call, players);
   std::vector<int> codes = RunNodesAtOnce(3, [&](int k) {
-    Node node;
+    Node node(files.disk);
     node.clock.date = "12-01-2026";
     node.st.UserName = "CALLER " + std::to_string(k);
     DayRollOver(node.st);
@@ -117,12 +129,12 @@ TEST(MultiNode, NodesStartingCallsAtTheMonthChangeCrownOnce) {
 // A process that holds TARVOLIN.DAT exclusively until told to let go.
 class Holder {
  public:
-  Holder() {
+  explicit Holder(const std::string& path) {
     EXPECT_EQ(pipe(locked_), 0);
     EXPECT_EQ(pipe(release_), 0);
     pid_ = fork();
     if (pid_ == 0) {
-      SharedFile held("TARVOLIN.DAT", SharedFile::Mode::ReadWriteCreate, Access::Exclusive);
+      SharedFile held(path, OpenMode::ReadWriteCreate, Access::Exclusive);
       if (write(locked_[1], "L", 1) != 1) _exit(2);
       char b;
       if (read(release_[0], &b, 1) < 0) _exit(2);
@@ -145,10 +157,11 @@ class Holder {
 };
 
 TEST(MultiNode, AFileHeldByAnotherNodeIsWaitedFor) {
-  FakeCall call;
+  SharedFiles files;
+  FakeCall& call = files.call;
   WritePlayers(call, {Player("SAMPLE CALLER", 100)});
-  Holder holder;
-  Node node;
+  Holder holder(files.dir.Path("TARVOLIN.DAT"));
+  Node node(files.disk);
   node.st.UserName = "NEW CALLER";  // has to be added under an exclusive open
   node.idler.onFirstIdle = [&] { holder.Release(); };
   double before = node.clock.now;
@@ -160,15 +173,17 @@ TEST(MultiNode, AFileHeldByAnotherNodeIsWaitedFor) {
 }
 
 TEST(MultiNode, AFileHeldTooLongEndsInPermissionDenied) {
-  FakeCall call;
+  SharedFiles files;
+  FakeCall& call = files.call;
   WritePlayers(call, {Player("SAMPLE CALLER", 100)});
   std::string before = call.ReadFile("TARVOLIN.DAT");
-  Holder holder;
-  Node node;
+  Holder holder(files.dir.Path("TARVOLIN.DAT"));
+  Node node(files.disk);
   node.idler.sleepMicros = 0;  // the holder never lets go: no need to give it time
   node.st.UserName = "SAMPLE CALLER";
+  double start = node.clock.now;
   EXPECT_THROW(LoadPlayer(node.st), ProgramEnd);
-  EXPECT_EQ(node.st.LockRetries, 26);
+  EXPECT_NEAR(node.clock.now - start, 26.0, 0.05);  // a pause after each of 26 refusals
   EXPECT_EQ(call.ReadFile("TARVOLIN.ERR").rfind("Tarvolin ERROR 70 on 12-12-2026 at 12:00:2", 0), 0u)
       << call.ReadFile("TARVOLIN.ERR");
   std::string screen;

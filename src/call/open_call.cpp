@@ -1,6 +1,5 @@
 #include "call/open_call.h"
 
-#include <cstdio>
 #include <string>
 
 #include "call/command_line.h"
@@ -14,21 +13,13 @@
 #include "call/key_input.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
+#include "call/door_directory_check.h"
 
 namespace {
 // Prints `text` at the cursor in the given colours (negative: unchanged).
 void Say(DoorState& st, const std::string& text, int fg, int bg, int lineMode) {
   st.PendingText = text;
   PrintAt(st, -1, -1, fg, bg, lineMode);
-}
-
-std::string VersionText(double version) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", version);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
 }
 
 // "IN: NAME HH:MM MM-DD-YYYY BAUD Color|Mono".
@@ -70,13 +61,12 @@ void OpenCall(DoorState& st) {
   st.PortOpen = false;
   st.LocalBackspace = "\x1d \x1d";
   st.RemoteBackspace = "\b \b";
-  st.LocalDisplay = DetectLocalDisplay(st);
-  DetectMultitasker(st);
   ParseCommandLine(st);
   ReadConfiguration(st);
+  RefuseLocksThatStayLocal(st);
   if (st.LocalMode) SetLocalModeCaller(st);
   else ReadDropFile(st);
-  if (st.LocalMode) st.GraphicsMode = st.LocalDisplay;
+  if (st.LocalMode) st.GraphicsMode = 1;  // the sysop's own screen shows colour
   if (st.RunModeKnown) st.RunModeKnown(st);
   DrawStatusLines(st);
   st.io.console.SetForeground(7);
@@ -98,16 +88,6 @@ void OpenCall(DoorState& st) {
   GetKey(st, 0);
 }
 
-// A Linux console has no PC display adapter to ask: it shows colour.
-int DetectLocalDisplay(DoorState&) { return 1; }
-
-// No DOS multitasker exists to give time slices to; waiting is done by the
-// idler instead.
-double DetectMultitasker(DoorState& st) {
-  st.MultitaskerVersion = 0;
-  return 0;
-}
-
 void ShowBanner(DoorState& st) {
   st.StartupStep = 0;
   PrintAt(st, 1, 1, 7, 0, 0);
@@ -123,10 +103,6 @@ void ShowBanner(DoorState& st) {
   Say(st, st.MakerLine, 7, -1, 1);
   Say(st, hyphens, 12, -1, 1);
   Say(st, "", -1, -1, 1);
-  if (st.MultitaskerPresent) {
-    ApplyColors(st, 7, 0);
-    st.io.console.Print("DESQview " + VersionText(st.MultitaskerVersion) + " Detected", true);
-  }
   Say(st, st.MultiNode ? "Multi-Node Operation" : "Single Node Operation", 15, -1, 1);
   Say(st, "", -1, -1, 1);
   Say(st, "", -1, -1, 1);

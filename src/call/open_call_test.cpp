@@ -43,15 +43,4 @@ TEST(ShowBanner, Layout) {
                                                       "", "Multi-Node Operation", "", "", hyphens, hyphens, ""}));
 }
 
-TEST(ShowBanner, MultitaskerLineOnTheLocalConsoleOnly) {
-  FakeCall call;
-  call.ConnectCaller();
-  call.st.MultitaskerPresent = true;
-  call.st.MultitaskerVersion = 2.42;
-  ShowBanner(call.st);
-  EXPECT_EQ(call.ScreenRow(5), "DESQview 2.42 Detected");
-  EXPECT_EQ(call.ScreenRow(6), "Single Node Operation");
-  EXPECT_EQ(call.line.sent.find("DESQview"), std::string::npos);
-}
-
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "base/text.h"
 #include "call/door_state.h"
 #include "game/board.h"
 #include "call/board_screen.h"
@@ -65,10 +66,7 @@ constexpr KeyAction kKeyTable[] = {
 
 std::string ReadGameKey(DoorState& st) {
   GetKey(st, 1);
-  std::string key = st.KeyText;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
+  return UpperCase(st.KeyText);
 }
 
 void PlayLoop(DoorState& st) {

@@ -35,13 +35,13 @@ TEST(PlayLoop, WholeGameOfThirtyOneJumpsScores775) {
   FakeCall call;
   PrepareForPlay(call);
   call.st.CurrentPlayer.MonthScore = 1000;
-  call.st.CurrentPlayer.TodayScore = 100;
+  call.st.CurrentPlayer.TodayScore() = 100;
   call.st.GamesLeftThisCall = 3;
   PlayKeys(call, KeysOfWholeGame());
 
   EXPECT_EQ(CountPegs(call.st.board), 1);
   EXPECT_EQ(call.st.CurrentPlayer.MonthScore, 1775);
-  EXPECT_EQ(call.st.CurrentPlayer.TodayScore, 875);
+  EXPECT_EQ(call.st.CurrentPlayer.TodayScore(), 875);
   EXPECT_EQ(call.st.TodayAccumulator, 875);
   ScreenGrid screen = ScreenBeforeF10(call);
   EXPECT_EQ(RowAsText(screen, 21).substr(0, 20), " Total Score =  1775");
@@ -72,7 +72,7 @@ TEST(PlayLoop, OnlyJumpsScore) {
     EXPECT_EQ(CountPegs(board), c.pegs) << c.what;
     EXPECT_FALSE(board.lifted) << c.what;
     EXPECT_EQ(call.st.CurrentPlayer.MonthScore, (32 - c.pegs) * kJumpPoints) << c.what;
-    EXPECT_EQ(call.st.CurrentPlayer.TodayScore, (32 - c.pegs) * kJumpPoints) << c.what;
+    EXPECT_EQ(call.st.CurrentPlayer.TodayScore(), (32 - c.pegs) * kJumpPoints) << c.what;
     // The screen shows every hole as the board holds it.
     ScreenGrid screen = ScreenBeforeF10(call);
     for (int i = 0; i < 7; ++i)
@@ -140,10 +140,10 @@ TEST(PlayLoop, InstructionPagesThenTheGameAgain) {
 TEST(ScoreCheck, TodaysScoreHeldAt32767) {
   FakeCall call;
   PrepareForPlay(call);
-  call.st.CurrentPlayer.TodayScore = 32750;
+  call.st.CurrentPlayer.TodayScore() = 32750;
   call.st.CurrentPlayer.MonthScore = 40000;
   PlayKeys(call, "44 66 488 22 ");  // two jumps
-  EXPECT_EQ(call.st.CurrentPlayer.TodayScore, 32767);
+  EXPECT_EQ(call.st.CurrentPlayer.TodayScore(), 32767);
   EXPECT_EQ(call.st.TodayAccumulator, 32767);
   EXPECT_EQ(call.st.CurrentPlayer.MonthScore, 40050);
   EXPECT_EQ(RowAsText(ScreenBeforeF10(call), 22).substr(0, 22), " Todays Score = 32767 ");

@@ -3,11 +3,9 @@
 struct DoorState;
 
 // Finds or adds the caller's record; sets CurrentPlayer, MayPlay,
-// PreviousVisit and the games left in this call.
+// PreviousVisit, TodayNumber and the games left in this call.
 void LoadPlayer(DoorState& st);
 // Writes CurrentPlayer back into its record.
 void SavePlayer(DoorState& st);
 // Saves, then raises the all-time best monthly score if beaten.
 void UpdateBest(DoorState& st);
-// Makes a new champion file (and deletes the player file).
-void CreateChampionFile(DoorState& st, int day);

@@ -4,7 +4,8 @@
 
 #include "base/errors.h"
 #include "call/records_test_support.h"
-#include "platform/shared_file.h"
+#include "call/call_files.h"
+#include "records/player_file.h"
 
 namespace {
 
@@ -112,9 +113,9 @@ TEST_F(PlayerFile, SavePlayerReplacesOnlyTheCallersFields) {
   std::string before = call.ReadFile("TARVOLIN.DAT");
   LoadPlayer(st);
   CallerRecord& c = st.CurrentPlayer;
-  EXPECT_EQ(c.TodayScore, 50);
+  EXPECT_EQ(c.TodayScore(), 50);
   c.MonthScore += 75;
-  c.TodayScore += 75;
+  c.TodayScore() += 75;
   c.GamesPlayed = 4;
   c.GamesLeft = 2;
   SetPlayMark(c.PlayRecord, 12, 'X');
@@ -184,9 +185,8 @@ TEST_F(PlayerFile, UpdateBestSavesFirst) {
 
 TEST_F(PlayerFile, CreateChampionFileStartsAFreshMonth) {
   WritePlayers(call, {Player("A", 1)});
-  CreateChampionFile(st, 12);
-  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), "");
-  EXPECT_FALSE(FileExists("TARVOLIN.DAT"));
+  CreateChampionFile(CallFiles(st), "12-12-2026", 12, st.Champion);
+  EXPECT_FALSE(call.Exists("TARVOLIN.DAT"));
   std::string expected = std::string(4, '\0') + "Nobody" + std::string(24, ' ') + std::string(4, '\0') +
                          "12-01-2026" + std::string(2, '\0') + "Nobody" + std::string(24, ' ') +
                          std::string(4, '\0') + std::string("\x0c\0\0\0\0\0\0\0", 8);
@@ -198,7 +198,7 @@ TEST_F(PlayerFile, CreateChampionFileStartsAFreshMonth) {
 TEST_F(PlayerFile, CreateChampionFileKeepsOneAnotherNodeJustMade) {
   WritePlayers(call, {Player("A", 1)});
   WriteChampion(call, Champion());
-  CreateChampionFile(st, 12);
+  CreateChampionFile(CallFiles(st), "12-12-2026", 12, st.Champion);
   EXPECT_EQ(ReadPlayers(call).size(), 1u);
   EXPECT_EQ(st.Champion.BestName, "BEST EVER");
 }

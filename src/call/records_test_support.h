@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the records tests: player and champion files built from
-// records, and a node whose lock-retry pauses take real (short) time.
+// records, and a node on real files whose lock-retry pauses take real
+// (short) time.
 #include <unistd.h>
 
 #include <functional>
@@ -81,22 +82,22 @@ class BriefSleepIdler : public Idler {
   FakeClock& clock_;
 };
 
-// One node of a multi-node BBS: its own call state over the current
-// directory, with a real-time idler. Built inside a forked child or beside
-// a FakeCall whose directory is current.
+// One node of a multi-node BBS: its own call state over the files of
+// `disk` (real ones, shared with other processes), with a real-time idler.
+// Built inside a forked child or beside a FakeCall on the same disk.
 struct Node {
+  explicit Node(Disk& disk) : st{Adapters{clock, console, line, idler, starter, disk}} {
+    st.MultiNode = true;
+    st.LocalMode = true;
+    st.GamesPerDay = 3;
+  }
   FakeClock clock;
   FakeKeys keys;
   LocalConsole console{keys};
   FakeSerialLine line;
   BriefSleepIdler idler{clock};
   FakeStarter starter;
-  DoorState st{Adapters{clock, console, line, idler, starter}};
-  Node() {
-    st.MultiNode = true;
-    st.LocalMode = true;
-    st.GamesPerDay = 3;
-  }
+  DoorState st;
 };
 
 }  // namespace records_test

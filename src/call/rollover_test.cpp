@@ -1,12 +1,11 @@
 #include "call/rollover.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "base/errors.h"
 #include "call/records_test_support.h"
-#include "platform/shared_file.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ TEST(RollOver, NewMonthCrownsWithTheTieRule) {
     EXPECT_EQ(after.MaintDayA, 1);
     EXPECT_EQ(after.MaintDayB, 1);
     EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), "");  // the new month's file
-    EXPECT_FALSE(FileExists("TARVOLIN.TMP"));
+    EXPECT_FALSE(call.Exists("TARVOLIN.TMP"));
     EXPECT_EQ(EncodeChampion(call.st.Champion), EncodeChampion(after));
     EXPECT_EQ(call.st.TodayNumber, 1);
   }
@@ -100,20 +99,7 @@ TEST(RollOver, NewDayClearsGamesLeftAndRescansTheBest) {
   EXPECT_EQ(champ.BestScore, 5600);
   EXPECT_EQ(champ.MaintDayA, 12);
   EXPECT_EQ(champ.MaintDayB, 12);
-  EXPECT_FALSE(FileExists("TARVOLIN.TMP"));
-}
-
-struct timespec ModifiedAt(const char* path) {
-  struct stat info {};
-  stat(path, &info);
-  return info.st_mtim;
-}
-
-// Marks both data files as written long ago, to see whether anything
-// writes them again.
-void Age(const char* path) {
-  struct timespec old[2] = {{1000, 0}, {1000, 0}};
-  utimensat(AT_FDCWD, path, old, 0);
+  EXPECT_FALSE(call.Exists("TARVOLIN.TMP"));
 }
 
 TEST(RollOver, NothingIsWrittenWhenTodaysWorkIsDone) {
@@ -137,14 +123,13 @@ TEST(RollOver, NothingIsWrittenWhenTodaysWorkIsDone) {
     WritePlayers(call, {Player("A", 500, 2)});
     call.WriteFile("TARVOLIN.TMP", "x");
     std::string dat = call.ReadFile("TARVOLIN.DAT"), chp = call.ReadFile("TARVOLIN.CHP");
-    Age("TARVOLIN.DAT");
-    Age("TARVOLIN.CHP");
-    Maintain(call.st);
+    // Any write to either file would fail the maintenance.
+    call.disk.FailWrite("TARVOLIN.DAT", EIO);
+    call.disk.FailWrite("TARVOLIN.CHP", EIO);
+    EXPECT_NO_THROW(Maintain(call.st));
     EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), dat);
     EXPECT_EQ(call.ReadFile("TARVOLIN.CHP"), chp);
-    EXPECT_EQ(ModifiedAt("TARVOLIN.DAT").tv_sec, 1000);
-    EXPECT_EQ(ModifiedAt("TARVOLIN.CHP").tv_sec, 1000);
-    EXPECT_TRUE(FileExists("TARVOLIN.TMP"));
+    EXPECT_TRUE(call.Exists("TARVOLIN.TMP"));
     EXPECT_EQ(call.st.Champion.ChampName, c.champ.ChampName);
   }
 }
@@ -191,7 +176,7 @@ TEST(RollOver, SecondStepCrownsWhenTheFirstDidNot) {
     EXPECT_EQ(after.ChampSpare, 0);
     EXPECT_EQ(after.ChampDate, "12-12-2026");
     EXPECT_EQ(after.MaintDayB, 12);
-    EXPECT_FALSE(FileExists("TARVOLIN.DAT"));
+    EXPECT_FALSE(call.Exists("TARVOLIN.DAT"));
   }
 }
 
@@ -220,7 +205,7 @@ TEST(RollOver, SecondStepMakesItsOwnChampionFileWhenNoneIsThere) {
   EXPECT_EQ(c.BestName, "Nobody");
   EXPECT_EQ(c.MaintDayA, 9);
   EXPECT_EQ(c.MaintDayB, 12);
-  EXPECT_FALSE(FileExists("TARVOLIN.DAT"));
+  EXPECT_FALSE(call.Exists("TARVOLIN.DAT"));
 }
 
 TEST(RollOver, DamagedChampionFile) {

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "call/call_files.h"
 #include "call/door_state.h"
-#include "call/data_files.h"
 #include "call/player_file.h"
-#include "records/record_codec.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
+#include "records/player_store.h"
+#include "records/standings.h"
 
 namespace {
 
@@ -32,28 +33,20 @@ void Then(DoorState& st, const std::string& text, int fg) {
   SetColor(st, fg, -1);
 }
 
-// "<title>is <name> with <score> Points!", roughly centred; `extra` is
-// the width the centring counts for the fixed words.
-void TitleLine(DoorState& st, int row, const std::string& title, const std::string& storedName,
-               std::int32_t score, int extra) {
-  std::string name = TrimBlanks(storedName);
-  std::string points = ScoreText(score);
-  int col = 40 - HalfRoundedToEven(static_cast<int>(points.size() + name.size()) + extra);
-  Put(st, title, row, col, 14);
-  Then(st, "is ", 12);
-  Then(st, name, 11);
-  Then(st, " with ", 12);
-  Then(st, points, 11);
-  Then(st, " Points!", 12);
+// A line of the standings on `row`.
+void Draw(DoorState& st, int row, const StandingsLine& line) {
+  Put(st, line.pieces.front().text, row, line.column, line.pieces.front().colour);
+  for (std::size_t i = 1; i < line.pieces.size(); ++i) Then(st, line.pieces[i].text, line.pieces[i].colour);
 }
 
 void DrawHeader(DoorState& st) {
   PrintAt(st, 1, 1, 16, 0, 0);
   Put(st, "- Tarvolin Score Card -", 1, 29, 15);
   Put(st, kBlockLine, 2, 2, 2);
-  TitleLine(st, 3, "Best Tarvoliner ", st.Champion.BestName, st.Champion.BestScore, 27);
+  Draw(st, 3, TitleLine(kScoreCardStyle, "Best Tarvoliner ", st.Champion.BestName, st.Champion.BestScore, 27));
   Put(st, std::string(70, '\xC4'), 4, 5, 2);
-  TitleLine(st, 5, "Last Months Champion ", st.Champion.ChampName, st.Champion.ChampScore, 30);
+  Draw(st, 5,
+       TitleLine(kScoreCardStyle, "Last Months Champion ", st.Champion.ChampName, st.Champion.ChampScore, 30));
   Put(st, kDoubleLine, 6, 2, 2);
   Put(st, "Rank      Players                       Monthly    Todays   Times", 7, 2, 14);
   Put(st, " No.      Name                          Score      Score    Played", 8, 2, -1);
@@ -62,20 +55,15 @@ void DrawHeader(DoorState& st) {
 }
 
 void ShowRank(DoorState& st, int row, int rank, ByteView record) {
-  PlayerRecord rec = DecodePlayer(record);
-  std::string rankText = (rank < 10 ? " " : "") + std::to_string(rank) + ".     ";
-  Put(st, rankText, row, 2, 15);
-  Then(st, PaddedPlayerName(record).substr(0, 21), 11);
-  Then(st, RightAligned(ScoreText(rec.MonthScore), 17), 15);
-  Then(st, RightAligned(ScoreText(DayScoreOf(rec, st.TodayNumber)), 9), 15);
-  Then(st, RightAligned(std::to_string(rec.GamesPlayed), 7), 14);
+  Draw(st, row, RankLine(kScoreCardStyle, rank, record, {st.TodayNumber, st.TodayNumber}));
 }
 
 // The records of the page starting at rank `first`, as they are now.
 std::vector<Bytes> ReadPage(DoorState& st, Ranking& ranking, int first) {
   std::vector<Bytes> page;
-  FileGroup(st, [&] {
-    auto dat = OpenPlayerFileToRead(st);
+  CallFiles files(st);
+  FileGroup(files, [&] {
+    auto dat = OpenPlayerFileToRead(files);
     page = dat ? RankedRecords(*dat, ranking, first, kRowsPerPage) : std::vector<Bytes>();
   });
   return page;
@@ -108,8 +96,9 @@ void ShowScoreCard(DoorState& st, bool saveFirst) {
   Ranking ranking;
   std::vector<Bytes> page;
   int count = 0;
-  FileGroup(st, [&] {
-    auto dat = OpenPlayerFileToRead(st);
+  CallFiles files(st);
+  FileGroup(files, [&] {
+    auto dat = OpenPlayerFileToRead(files);
     ranking = dat ? Ranking(*dat) : Ranking();
     count = ranking.Count();
     page = dat ? RankedRecords(*dat, ranking, 1, kRowsPerPage) : std::vector<Bytes>();

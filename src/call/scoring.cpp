@@ -33,7 +33,7 @@ void BeginGame(DoorState& st) {
   --st.GamesLeftThisCall;
   player.GamesLeft = static_cast<std::int16_t>(st.GamesLeftThisCall);
   SetUpBoard(st.board);
-  st.TodayAccumulator = TodayAccumulatorFor(player.TodayScore);
+  st.TodayAccumulator = TodayAccumulatorFor(player.TodayScore());
   DrawGameScreen(st);
   PlayLoop(st);
 }
@@ -87,7 +87,7 @@ void ScoreCheck(DoorState& st) {
     st.TodayAccumulator = TodayAccumulatorFor(st.TodayAccumulator + kJumpPoints);
   }
   DrawScores(st);
-  st.CurrentPlayer.TodayScore = st.TodayAccumulator;
+  st.CurrentPlayer.TodayScore() = st.TodayAccumulator;
 }
 
 void EndGame(DoorState& st) {

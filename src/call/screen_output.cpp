@@ -64,10 +64,6 @@ void ApplyColors(DoorState& st, int fg, int bg) {
     st.CurrentBg = bg;
     bgSeq = std::string(1, kEsc) + kBackgroundSequence[bg];
   }
-  if (st.LocalDisplay == 2) {
-    if (console.Foreground() >= 0) console.SetForeground(MonoForeground(console.Foreground()));
-    console.SetBackground(MonoBackground(console.Background()));
-  }
   std::string colourText = fgSeq + bgSeq;
   if (fg == kClearScreen) {
     colourText = bgSeq + fgSeq;

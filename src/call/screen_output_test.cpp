@@ -112,16 +112,6 @@ TEST_F(ScreenOutput, TheAlertSoundsOnlyLocallyWithoutACaller) {
   EXPECT_EQ(call.console.BeepCount(), 1);
 }
 
-TEST_F(ScreenOutput, MonochromeLocalDisplayReducesOnlyTheLocalColours) {
-  st.LocalDisplay = 2;
-  st.PendingText = "x";
-  PrintAt(st, 1, 1, 12, 4, 0);
-  EXPECT_EQ(call.line.sends[0], E + "[1;31m" + E + "[41m");
-  EXPECT_EQ(call.console.Grid().At(1, 1).attr, 15);
-  EXPECT_EQ(st.CurrentFg, 12);
-  EXPECT_EQ(st.CurrentBg, 4);
-}
-
 TEST_F(ScreenOutput, ClearKeepsTheForegroundAndClearsTheTextArea) {
   st.PendingText = "gone";
   PrintAt(st, 10, 1, 11, 0, 0);

@@ -55,7 +55,7 @@ void ShowStatusMinutes(DoorState& st) {
 // The game screen's time in game and time remaining.
 void ShowTimeFields(DoorState& st, std::int32_t now) {
   const TimeFieldsSpec& f = st.TimeFields;
-  int inGame = static_cast<int>(std::nearbyint((now - st.StartTime) / 60.0));
+  int inGame = static_cast<int>(std::rint((now - st.StartTime) / 60.0));
   Say(st, std::to_string(inGame) + " ", f.inGameRow, f.inGameCol, f.fg, f.bg);
   Say(st, std::to_string(st.MinutesLeft) + (st.MinutesLeft < 10 ? " " : ""), f.leftRow, f.leftCol, f.fg, f.bg);
 }
@@ -123,8 +123,8 @@ void TimeWarning(DoorState& st) {
 
 void SysopTimeUp(DoorState& st) {
   double clock = st.io.clock.SecondsSinceMidnight();
-  std::int32_t limit = st.MultiNode ? static_cast<std::int32_t>(std::nearbyint(kDay - clock - kMaintenanceMargin))
-                                    : std::min<std::int32_t>(static_cast<std::int32_t>(std::nearbyint(kDay - clock)),
+  std::int32_t limit = st.MultiNode ? static_cast<std::int32_t>(std::rint(kDay - clock - kMaintenanceMargin))
+                                    : std::min<std::int32_t>(static_cast<std::int32_t>(std::rint(kDay - clock)),
                                                              kMostSeconds);
   // The added minute itself must fit before the limit.
   if (st.SecondsLeft + 60 <= limit && st.SecondsLeft < kRaiseBelow) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/calendar.h"
+#include "base/text.h"
 
 struct DoorState;
 
@@ -11,7 +12,5 @@ int DaysInMonth(DoorState& st);
 // replaced by today's day (also in the caller's variable); a day outside
 // 1-31 gives "".
 std::string OrdinalText(DoorState& st, int& day);
-// The number text with "," between groups of three digits from the right.
-std::string GroupThousands(const std::string& digits);
 // The day number (1-31) of today's date.
 int TodayDay(DoorState& st);

@@ -1,7 +1,8 @@
 #include "platform/clock.h"
 
-#include <cstdio>
 #include <ctime>
+
+#include "base/calendar.h"
 
 namespace {
 struct LocalNow {
@@ -27,8 +28,5 @@ double SystemClock::SecondsSinceMidnight() {
 
 std::string SystemClock::DateText() {
   LocalNow now = ReadLocalNow();
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.tm.tm_mon + 1, now.tm.tm_mday,
-                now.tm.tm_year + 1900);
-  return text;
+  return ::DateText(now.tm.tm_mon + 1, now.tm.tm_mday, now.tm.tm_year + 1900);
 }

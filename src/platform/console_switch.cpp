@@ -11,9 +11,9 @@ bool SameFile(int a, int b) {
 }
 }  // namespace
 
-bool SysopConsoleOnTerminal(bool localMode, const LineSelector& line, int terminalFd) {
+bool SysopConsoleOnTerminal(bool localMode, bool asked, const LineSelector& line, int terminalFd) {
   if (!isatty(terminalFd)) return false;
   if (localMode) return true;
-  if (line.Kind() == LineKind::Stdio) return false;
+  if (!asked || line.Kind() == LineKind::Stdio) return false;
   return !SameFile(terminalFd, line.CallerFd());
 }

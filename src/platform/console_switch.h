@@ -33,7 +33,9 @@ class SwitchableRenderer : public ConsoleRenderer {
 };
 
 // Whether the sysop's console belongs on the terminal at `terminalFd` (the
-// door's standard input): always in local mode; never when the caller is on
-// the standard input and output; otherwise when that terminal exists and is
-// not itself the caller's line.
-bool SysopConsoleOnTerminal(bool localMode, const LineSelector& line, int terminalFd);
+// door's standard input), which must be a terminal: in local mode, yes. For
+// a caller, only when the sysop asked for it (`asked`), never when the
+// caller is on the standard input and output, and never on the caller's own
+// line: a terminal a BBS started the door on is the caller's, the BBS's or
+// nobody's screen.
+bool SysopConsoleOnTerminal(bool localMode, bool asked, const LineSelector& line, int terminalFd);

@@ -281,9 +281,26 @@ struct CursesTerminal::Impl {
   attr_t Flags(const CellLook& look) const {
     return (look.bold ? A_BOLD : 0) | (look.blink ? A_BLINK : 0) | (look.reverse ? A_REVERSE : 0);
   }
+  bool tooSmall = false;  // the terminal shows the size it needs instead
+
   void DrawRow(const ScreenGrid& grid, int r);
   void SetUpColors();
+  void ShowTooSmall();
 };
+
+void CursesTerminal::Impl::ShowTooSmall() {
+  // Said once per size: a resize sets redrawAll.
+  if (tooSmall && !redrawAll) return;
+  tooSmall = true;
+  redrawAll = false;
+  char text[80];
+  std::snprintf(text, sizeof text, "Tarvolin needs a terminal of %dx%d (this one is %dx%d)", ScreenGrid::kCols,
+                ScreenGrid::kRows, COLS, LINES);
+  werase(stdscr);
+  mvwaddnstr(stdscr, 0, 0, text, COLS);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
 
 void CursesTerminal::Impl::DrawRow(const ScreenGrid& grid, int r) {
   if (unicode) {
@@ -333,6 +350,15 @@ CursesTerminal::~CursesTerminal() {
 
 void CursesTerminal::Present(const ScreenGrid& grid, int cursorRow, int cursorCol, bool cursorVisible) {
   set_term(impl_->screen);
+  if (LINES < ScreenGrid::kRows || COLS < ScreenGrid::kCols) {
+    impl_->ShowTooSmall();
+    return;
+  }
+  if (impl_->tooSmall) {
+    impl_->tooSmall = false;
+    impl_->redrawAll = true;
+    werase(stdscr);
+  }
   bool changed = impl_->redrawAll;
   for (int r = 1; r <= ScreenGrid::kRows; ++r) {
     bool same = !impl_->redrawAll;

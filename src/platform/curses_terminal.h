@@ -51,7 +51,9 @@ class CursesTerminal : public ConsoleRenderer, public KeySource {
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-  // Draws the cells that changed since the last call, and the cursor.
+  // Draws the cells that changed since the last call, and the cursor; on a
+  // terminal smaller than 80x25, one line naming the size needed instead,
+  // until the terminal grows (KEY_RESIZE, read with the keys).
   void Present(const ScreenGrid& grid, int cursorRow, int cursorCol, bool cursorVisible) override;
   void Beep() override;
   // The next key in the door's form ("" when none is waiting).

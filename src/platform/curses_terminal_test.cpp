@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <term.h>
@@ -287,6 +288,38 @@ TEST_F(PtyTest, EightColourTerminalsAndNonUnicodeLocalesStillDraw) {
   EXPECT_NE(out.find(lineSet), std::string::npos) << "box characters from the line-drawing set";
   EXPECT_EQ(out.find("\xe2\x95"), std::string::npos) << "no UTF-8 for a terminal that was not asked for it";
   EXPECT_NE(out.find('A'), std::string::npos);
+}
+
+TEST_F(PtyTest, TooSmallATerminalSaysSoUntilItGrows) {
+  SavedVariable savedLines{"LINES"}, savedColumns{"COLUMNS"};
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  winsize small{};
+  small.ws_row = 20;
+  small.ws_col = 60;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &small), 0);
+  auto t = OpenSysopTerminal(slave, slave);
+  ASSERT_NE(t, nullptr);
+  Drain();
+  ScreenGrid grid;
+  std::string status = "User: [SAMPLE CALLER]";
+  for (std::size_t i = 0; i < status.size(); ++i) grid.At(25, static_cast<int>(i) + 3) = Cell{static_cast<std::uint8_t>(status[i]), 0x70};
+  t->Present(grid, 1, 1, true);
+  std::string said = Drain();
+  EXPECT_NE(said.find("Tarvolin needs a terminal of 80x25 (this one is 60x20)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("SAMPLE CALLER"), std::string::npos) << "no cropped console";
+  t->Present(grid, 1, 1, true);
+  EXPECT_EQ(Drain(), "") << "said once";
+
+  // The sysop makes the window large enough: the console is drawn again.
+  winsize fits{};
+  fits.ws_row = 25;
+  fits.ws_col = 80;
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &fits), 0);
+  raise(SIGWINCH);
+  EXPECT_EQ(t->ReadKey(), "") << "a resize is no key";
+  t->Present(grid, 1, 1, true);
+  EXPECT_NE(Drain().find("User: [SAMPLE CALLER]"), std::string::npos);
 }
 
 // ---- The terminal comes back on every way out ------------------------

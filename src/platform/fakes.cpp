@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +13,9 @@ void FakeClock::Advance(double seconds) {
   now += seconds;
   while (now >= 86400.0) {
     now -= 86400.0;
-    int month = std::stoi(date.substr(0, 2));
-    int day = std::stoi(date.substr(3, 2));
-    int year = std::stoi(date.substr(6, 4));
+    int month = MonthOfDate(date);
+    int day = DayOfDate(date);
+    int year = YearOfDate(date);
     if (++day > DaysInMonthOf(month, year)) {
       day = 1;
       if (++month > 12) {
@@ -24,9 +23,7 @@ void FakeClock::Advance(double seconds) {
         ++year;
       }
     }
-    char text[40];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
-    date = text;
+    date = ::DateText(month, day, year);
   }
 }
 

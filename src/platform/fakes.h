@@ -38,6 +38,7 @@ class FakeSerialLine : public SerialLine {
   bool closed = false;
   int carrierMode = -1;
   LineSettings settings;
+  std::string openError;            // what OpenError() reports
 
   void Open(const LineSettings& s) override { settings = s; isOpen = true; }
   void SetCarrierMode(int mode) override { carrierMode = mode; }
@@ -47,6 +48,7 @@ class FakeSerialLine : public SerialLine {
   void DiscardInput() override { incoming.clear(); }
   bool CarrierLost() override { return isOpen && carrierLost; }
   void Close() override { isOpen = false; closed = true; }
+  std::string OpenError() const override { return openError; }
   // Forgets what was sent so far.
   void ClearSent() { sent.clear(); sends.clear(); }
 };

@@ -5,9 +5,13 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/line_signals.h"
 
@@ -22,6 +26,11 @@ constexpr int kFlushStepMs = 20;
 constexpr double kCloseFlushSeconds = 2.0;
 // Pending output that has gone out leaves at most this much memory behind.
 constexpr std::size_t kKeptCapacity = 1 << 16;
+// How often WaitUntilTaken looks at the output queue again.
+constexpr int kTakeStepMs = 10;
+// Linux's pseudo-terminal slaves (Unix 98 ptys).
+constexpr unsigned kFirstPtySlaveMajor = 136;
+constexpr unsigned kLastPtySlaveMajor = 143;
 
 double MonotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -46,6 +55,20 @@ bool IsSocket(int fd) {
   int type = 0;
   socklen_t size = sizeof type;
   return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0;
+}
+
+// How the bytes not yet taken by the other side can be counted on `fd`.
+enum class Queue { Counted, Pty, Unseen };
+
+Queue QueueOf(int fd, unsigned long& request) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return Queue::Unseen;
+  if (S_ISSOCK(st.st_mode)) request = TIOCOUTQ;  // SIOCOUTQ: sent, not yet taken
+  else if (S_ISFIFO(st.st_mode)) request = FIONREAD;  // on the writing end: unread
+  else if (!S_ISCHR(st.st_mode)) return Queue::Unseen;
+  else if (major(st.st_rdev) >= kFirstPtySlaveMajor && major(st.st_rdev) <= kLastPtySlaveMajor) return Queue::Pty;
+  else request = TIOCOUTQ;  // a serial device's driver queue
+  return Queue::Counted;
 }
 }  // namespace
 
@@ -86,6 +109,7 @@ void FdLine::PushOutput() {
     if (n > 0) {
       pendingStart_ += static_cast<std::size_t>(n);
       lastProgress_ = now_();
+      lastWrite_ = std::chrono::steady_clock::now();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -199,6 +223,23 @@ bool FdLine::CarrierLost() {
   pollfd p{inFd_, 0, 0};
   if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) MarkGone();
   return gone_;
+}
+
+void FdLine::WaitUntilTaken() {
+  using std::chrono::milliseconds;
+  FlushBeforeClose();
+  // Output the line would not take even then has found no reader to wait for.
+  unsigned long request = 0;
+  Queue queue = QueueOf(outFd_, request);
+  if (!open_ || OutputPending() > 0 || queue == Queue::Unseen) return;
+  auto now = std::chrono::steady_clock::now();
+  auto end = queue == Queue::Pty ? lastWrite_ + milliseconds(kPtyLingerMs) : now + milliseconds(kTakeLimitMs);
+  for (; now < end; now = std::chrono::steady_clock::now()) {
+    int queued = 0;
+    if (CarrierLost()) return;
+    if (queue == Queue::Counted && (ioctl(outFd_, request, &queued) != 0 || queued <= 0)) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, milliseconds(kTakeStepMs)));
+  }
 }
 
 void FdLine::Close() {

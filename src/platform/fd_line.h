@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -42,6 +43,17 @@ class FdLine : public SerialLine {
   void PushOutput() override;
   void Flush(double maxSeconds) override;
 
+  // Hands over the pending output (FlushBeforeClose), then waits until the
+  // caller's side has taken the bytes sent so far, at most kTakeLimit and
+  // not at all once the caller has gone or output is still pending: a
+  // socket's or a serial device's output queue and a pipe's unread bytes
+  // are watched until empty; on a pty, whose reader's side cannot be seen
+  // from here, the last write is given kPtyLinger. A BBS that stops
+  // reading the moment the door ends still passes on its last words.
+  void WaitUntilTaken();
+  static constexpr int kTakeLimitMs = 900;
+  static constexpr int kPtyLingerMs = 500;
+
   bool IsOpen() const { return open_; }
   int InFd() const { return inFd_; }
   int OutFd() const { return outFd_; }
@@ -84,6 +96,7 @@ class FdLine : public SerialLine {
 
   int inFd_;
   int outFd_;
+  std::chrono::steady_clock::time_point lastWrite_{};
   bool open_ = false;
   bool gone_ = false;
   bool outIsSocket_ = false;

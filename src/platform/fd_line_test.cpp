@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -215,5 +218,112 @@ TEST_F(FdLineTest, DiscardInputDropsBufferedAndPendingBytes) {
   EXPECT_FALSE(line.BytesWaiting());
   in.Put("x");
   EXPECT_EQ(TakeAll(line), "x");
+}
+
+TEST_F(FdLineTest, LastBytesAreTakenBeforeTheDoorGoesOn) {
+  // A BBS's pump that reads the door's socket one byte at a time.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  fcntl(pair[1], F_SETFL, O_NONBLOCK);
+  FdLine line(pair[0], pair[0]);
+  line.Open({});
+  line.SendText(std::string(300, 's'));
+  std::atomic<bool> done{false};
+  std::thread pump([&] {
+    char byte;
+    while (!done) {
+      if (read(pair[1], &byte, 1) != 1) usleep(200);
+      usleep(500);
+    }
+  });
+  line.WaitUntilTaken();
+  char byte;
+  EXPECT_EQ(recv(pair[1], &byte, 1, MSG_PEEK | MSG_DONTWAIT), -1) << "bytes still unread";
+  done = true;
+  pump.join();
+  close(pair[0]);
+  close(pair[1]);
+}
+
+// Output still pending in the door goes out first, then the wait for the
+// reader covers it too; a reader who takes nothing of it is not waited for.
+TEST_F(FdLineTest, PendingOutputIsHandedOverBeforeTheWaitForTheReader) {
+  for (bool reads : {true, false}) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    int small = 4096;
+    setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    fcntl(pair[1], F_SETFL, O_NONBLOCK);
+    FdLine line(pair[0], pair[0]);
+    line.Open({});
+    const std::string text(100000, 'w');
+    line.SendText(text);
+    ASSERT_GT(line.OutputPending(), 0u);
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> taken{0};
+    std::thread pump([&] {
+      char buf[2048];
+      while (reads && !done) {
+        ssize_t n = read(pair[1], buf, sizeof buf);
+        if (n > 0) taken += static_cast<std::size_t>(n);
+        usleep(1000);
+      }
+    });
+    auto start = std::chrono::steady_clock::now();
+    line.WaitUntilTaken();
+    auto waited = std::chrono::steady_clock::now() - start;
+    char byte;
+    if (reads) {
+      EXPECT_EQ(line.OutputPending(), 0u);
+      EXPECT_EQ(recv(pair[1], &byte, 1, MSG_PEEK | MSG_DONTWAIT), -1) << "bytes still unread";
+    } else {
+      EXPECT_GT(line.OutputPending(), 0u);
+      EXPECT_LT(waited, std::chrono::milliseconds(FdLine::kTakeLimitMs)) << "no wait for a reader who takes nothing";
+    }
+    done = true;
+    pump.join();
+    if (reads) {
+      EXPECT_EQ(taken, text.size());
+    }
+    line.Close();
+    close(pair[0]);
+    close(pair[1]);
+  }
+}
+
+TEST_F(FdLineTest, WaitForAPipeReaderIsBoundedAndEndsWithTheCaller) {
+  FdLine line(in.r, out.w);
+  line.Open({});
+  line.SendText("nobody reads this");
+  auto start = std::chrono::steady_clock::now();
+  line.WaitUntilTaken();
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(FdLine::kTakeLimitMs - 50));
+  EXPECT_LT(waited, std::chrono::milliseconds(FdLine::kTakeLimitMs + 500)) << "bounded";
+  in.CloseWrite();  // the caller hangs up: nothing more to wait for
+  start = std::chrono::steady_clock::now();
+  line.WaitUntilTaken();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST_F(FdLineTest, PtyGetsAMomentAfterTheLastWrite) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  FdLine line(slave, slave);
+  line.Open({});
+  auto start = std::chrono::steady_clock::now();
+  line.WaitUntilTaken();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50)) << "nothing was sent";
+  line.SendText("last words");
+  line.WaitUntilTaken();
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(FdLine::kPtyLingerMs - 10));
+  EXPECT_LT(waited, std::chrono::milliseconds(FdLine::kPtyLingerMs + 500));
+  close(master);  // the reader goes away: nothing more to wait for
+  line.SendText("x");
+  start = std::chrono::steady_clock::now();
+  line.WaitUntilTaken();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  close(slave);
 }
 }  // namespace

@@ -1,11 +1,13 @@
 #include "platform/line_selector.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cctype>
 #include <string_view>
 
+#include "base/text.h"
 #include "screen/cp437.h"
 #include "platform/fd_line.h"
 #include "platform/serial_device_line.h"
@@ -15,12 +17,6 @@
 namespace {
 constexpr std::array<std::string_view, 4> kComDevices = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
                                                          "/dev/ttyS3"};
-
-std::string Trim(const std::string& s) {
-  auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -57,8 +53,16 @@ class DeadLine : public FdLine {
 };
 }  // namespace
 
+HandleKind InheritedHandleKind(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return HandleKind::Closed;
+  if (S_ISSOCK(st.st_mode)) return HandleKind::Socket;
+  if (S_ISCHR(st.st_mode)) return HandleKind::Terminal;
+  return HandleKind::Other;
+}
+
 LineTarget ParseLinePort(const std::string& port) {
-  std::string text = Trim(port);
+  std::string text = StripBlanks(port);
   if (!text.empty() && text[0] == '/') return {LineKind::Device, text, -1};
   if (Lower(text).rfind("fd:", 0) == 0) return ParseHandle(text);
   std::string number = text.substr(0, text.find('/'));
@@ -131,7 +135,9 @@ void LineSelector::DiscardInput() {
 bool LineSelector::CarrierLost() { return line_ && line_->CarrierLost(); }
 
 void LineSelector::Close() {
-  if (line_) line_->Close();
+  if (!line_) return;
+  line_->WaitUntilTaken();
+  line_->Close();
 }
 
 int LineSelector::PollFd() const { return line_ ? line_->PollFd() : -1; }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/fd_line.h"
 #include "platform/serial_line.h"
 
 // Where the caller is.
@@ -20,6 +21,15 @@ struct LineTarget {
   std::string path;  // Device: the device file
   int fd = -1;       // FdSerial, FdTelnet: the inherited descriptor
 };
+
+// What a descriptor handed down by the BBS is.
+enum class HandleKind {
+  Closed,    // negative, or not an open descriptor
+  Socket,    // a socket (a telnet connection)
+  Terminal,  // a character device (a serial line, a pty)
+  Other,     // a file, a pipe, ...
+};
+HandleKind InheritedHandleKind(int fd);
 
 // Reads a port text: "1"-"4" (an "/irq" behind is accepted and not used)
 // are /dev/ttyS0-/dev/ttyS3, a text beginning with "/" is a device path
@@ -42,22 +52,22 @@ class LineSelector : public SerialLine {
   std::uint8_t ReadByte() override;
   void DiscardInput() override;
   bool CarrierLost() override;
+  // Closes the line once the caller's side has taken the last bytes
+  // (FdLine::WaitUntilTaken), so the closing notice is not cut off.
   void Close() override;
   int PollFd() const override;
   std::size_t OutputPending() const override;
   int OutputPollFd() const override;
   void PushOutput() override;
   void Flush(double maxSeconds) override;
+  std::string OpenError() const override { return openError_; }
 
   // The kind of line opened last (None before the first Open()).
   LineKind Kind() const { return kind_; }
   // The descriptor the caller is read from, or -1.
   int CallerFd() const;
-  // Why the line could not be opened ("" when it was, or was never tried).
-  const std::string& OpenError() const { return openError_; }
-
  private:
-  std::unique_ptr<SerialLine> line_;
+  std::unique_ptr<FdLine> line_;
   LineKind kind_ = LineKind::None;
   std::string openError_;
   int callerFd_ = -1;

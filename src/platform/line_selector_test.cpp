@@ -58,6 +58,8 @@ TEST(LineSelector, OpensTheTelnetBackEndOnAnInheritedSocket) {
   ASSERT_EQ(write(fds[1], "\xff\xff", 2), 2);
   ASSERT_TRUE(line.BytesWaiting());
   EXPECT_EQ(line.ReadByte(), 255) << "decoded as telnet";
+  char offers[16];
+  EXPECT_GT(read(fds[1], offers, sizeof offers), 0) << "the door's telnet offers";
   line.Close();
   close(fds[0]);
   close(fds[1]);
@@ -91,11 +93,11 @@ std::string ReceivedFor(std::string_view text, bool utf8) {
     s.utf8 = utf8;
     line.Open(s);
     line.SendText(text);
+    char buf[256];
+    ssize_t n = read(fds[1], buf, sizeof buf);
+    if (n > 0) received.assign(buf, static_cast<std::size_t>(n));
     line.Close();
   }
-  char buf[256];
-  ssize_t n = read(fds[1], buf, sizeof buf);
-  if (n > 0) received.assign(buf, static_cast<std::size_t>(n));
   close(fds[1]);
   return received;
 }

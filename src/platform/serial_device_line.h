@@ -24,7 +24,7 @@ class SerialDeviceLine : public FdLine {
   void Close() override;
 
   // Why the device could not be opened ("" when it was).
-  const std::string& OpenError() const { return openError_; }
+  std::string OpenError() const override { return openError_; }
   // True when the carrier is read from the modem's DCD line.
   bool UsesCarrierDetect() const { return useDcd_; }
 
@@ -32,8 +32,7 @@ class SerialDeviceLine : public FdLine {
   bool ModemLost() override;
 
  private:
-  void MakeRaw(const LineSettings& settings);
-  void WaitForOutputToDrain();
+  void MakeRaw();
 
   std::string path_;
   int fd_ = -1;
@@ -43,7 +42,3 @@ class SerialDeviceLine : public FdLine {
   termios saved_{};
   std::string openError_;
 };
-
-// The termios speed constant for a line speed in bits per second, or B0 when
-// the speed is not one the system knows.
-speed_t SpeedConstant(long bitsPerSecond);

@@ -42,7 +42,7 @@ class SerialDeviceLineTest : public ::testing::Test {
 TEST_F(SerialDeviceLineTest, RawWithXonXoffAndTheBbsSpeedThenRestored) {
   termios before = Settings(pty.slave);
   SerialDeviceLine line(pty.path);
-  LineSettings s;  // speed 0, flow control 3: as the door opens its port
+  LineSettings s;
   line.Open(s);
   ASSERT_EQ(line.OpenError(), "");
   termios during = Settings(pty.slave);
@@ -53,19 +53,6 @@ TEST_F(SerialDeviceLineTest, RawWithXonXoffAndTheBbsSpeedThenRestored) {
   EXPECT_FALSE(line.UsesCarrierDetect()) << "a pty has no modem lines";
   line.Close();
   EXPECT_TRUE(SameSettings(before, Settings(pty.slave)));
-}
-
-TEST_F(SerialDeviceLineTest, GivenSpeedIsSetAndNoFlowControlWhenNotAsked) {
-  SerialDeviceLine line(pty.path);
-  LineSettings s;
-  s.speed = 19200;
-  s.flowControl = 0;
-  line.Open(s);
-  termios during = Settings(pty.slave);
-  EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
-  EXPECT_EQ(during.c_iflag & (IXON | IXOFF), 0u);
-  EXPECT_EQ(during.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
-  line.Close();
 }
 
 TEST_F(SerialDeviceLineTest, XonXoffCodesAreNotPassedOn) {
@@ -150,10 +137,4 @@ TEST_F(SerialDeviceLineTest, DeviceThatCannotBeOpenedHasNoCarrier) {
   line.Close();
 }
 
-TEST(SpeedConstant, KnownAndUnknownSpeeds) {
-  EXPECT_EQ(SpeedConstant(2400), static_cast<speed_t>(B2400));
-  EXPECT_EQ(SpeedConstant(115200), static_cast<speed_t>(B115200));
-  EXPECT_EQ(SpeedConstant(0), static_cast<speed_t>(B0));
-  EXPECT_EQ(SpeedConstant(1234), static_cast<speed_t>(B0));
-}
 }  // namespace

@@ -8,14 +8,10 @@
 // port text ("1"-"4" for COM1-COM4, a device path beginning with "/", "0"
 // for the door's standard input and output) or, from a DOOR32.SYS drop
 // file, "fd:<n>:serial" or "fd:<n>:telnet" for an inherited descriptor.
+// The speed and framing stay as the BBS set them.
 struct LineSettings {
   std::string port;
-  std::string irq = "0";
-  int dataBits = 0;
-  int parityStop = 0;
-  long speed = 0;      // 0: keep the speed and framing the BBS set
-  int flowControl = 3; // 3: XON/XOFF and RTS/CTS
-  bool utf8 = false;   // the caller's terminal takes UTF-8, not code page 437
+  bool utf8 = false;  // the caller's terminal takes UTF-8, not code page 437
 };
 
 // How long a caller may accept none of the output waiting for them before
@@ -57,4 +53,6 @@ class SerialLine {
   // Waits at most `maxSeconds` for the pending output to go out; gives up
   // sooner once the caller has gone or takes nothing for a while.
   virtual void Flush(double /*maxSeconds*/) {}
+  // Why the last Open() found no line it could use ("" when it did).
+  virtual std::string OpenError() const { return {}; }
 };

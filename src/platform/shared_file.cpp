@@ -1,9 +1,11 @@
 #include "platform/shared_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/errors.h"
@@ -32,20 +34,24 @@ constexpr int kRefusedAccess = 70;
 // replaced meanwhile by another node.
 constexpr int kReopenAttempts = 10;
 
-int OpenFlags(SharedFile::Mode mode, Access access) {
+int OpenFlags(OpenMode mode, Access access) {
   // A read lock needs read access and a write lock write access, so a
   // locked file is opened for both wherever it will be written.
   bool locked = access != Access::Plain;
   switch (mode) {
-    case SharedFile::Mode::Read:
-      return access == Access::Exclusive || access == Access::DenyWrite ? O_RDWR : O_RDONLY;
-    case SharedFile::Mode::ReadWrite: return O_RDWR;
-    case SharedFile::Mode::ReadWriteCreate: return O_RDWR | O_CREAT;
-    case SharedFile::Mode::Append: return (locked ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-    // A locked file is emptied only once the lock is held.
-    case SharedFile::Mode::Truncate: return O_RDWR | O_CREAT | (locked ? 0 : O_TRUNC);
+    case OpenMode::Read: return access == Access::Exclusive || access == Access::DenyWrite ? O_RDWR : O_RDONLY;
+    case OpenMode::ReadWrite: return O_RDWR;
+    case OpenMode::ReadWriteCreate: return O_RDWR | O_CREAT;
+    case OpenMode::Append: return (locked ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
   }
   return O_RDONLY;
+}
+
+// True when the open file is a directory (which opens for reading, but
+// then fails every read).
+bool IsDirectory(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The whole-file lock each access kind takes: readers and writers that
@@ -86,11 +92,16 @@ bool StillNamed(int fd, const std::string& path) {
 
 }  // namespace
 
-SharedFile::SharedFile(const std::string& path, Mode mode, Access access)
+SharedFile::SharedFile(const std::string& path, OpenMode mode, Access access)
     : path_(path), othersMayWrite_(access == Access::Shared) {
   for (int attempt = 1;; ++attempt) {
     fd_ = ::open(path.c_str(), OpenFlags(mode, access) | O_CLOEXEC, 0666);
     if (fd_ < 0) ThrowSystemError(errno, path);
+    if (mode == OpenMode::Read && IsDirectory(fd_)) {
+      ::close(fd_);
+      fd_ = -1;
+      ThrowSystemError(EISDIR, path);
+    }
     if (access == Access::Plain) break;
     try {
       LockWholeFile(fd_, access, path);
@@ -102,12 +113,6 @@ SharedFile::SharedFile(const std::string& path, Mode mode, Access access)
     if (StillNamed(fd_, path) || attempt == kReopenAttempts) break;
     ::close(fd_);
   }
-  if (mode == Mode::Truncate && access != Access::Plain && ftruncate(fd_, 0) != 0) {
-    int error = errno;
-    ::close(fd_);
-    fd_ = -1;
-    ThrowSystemError(error, path);
-  }
 }
 
 SharedFile::~SharedFile() {
@@ -118,12 +123,6 @@ std::int64_t SharedFile::Size() const {
   struct stat info {};
   if (fstat(fd_, &info) != 0) ThrowSystemError(errno, path_);
   return info.st_size;
-}
-
-std::vector<std::uint8_t> SharedFile::ReadAt(std::int64_t offset, std::size_t length) const {
-  std::vector<std::uint8_t> bytes(length);
-  bytes.resize(ReadInto(offset, bytes));
-  return bytes;
 }
 
 std::size_t SharedFile::ReadInto(std::int64_t offset, std::span<std::uint8_t> into) const {
@@ -138,8 +137,17 @@ std::size_t SharedFile::ReadInto(std::int64_t offset, std::span<std::uint8_t> in
   return got;
 }
 
-std::vector<std::uint8_t> SharedFile::ReadAll() const {
-  return ReadAt(0, static_cast<std::size_t>(Size()));
+std::string SharedFile::ReadStream(std::size_t maxBytes) {
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.size() < maxBytes) {
+    ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowSystemError(errno, path_);
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
 }
 
 void SharedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
@@ -149,12 +157,8 @@ void SharedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> byte
   }, [&] { UndoGrowth(sizeBefore); });
 }
 
-void SharedFile::Replace(const std::string& bytes) {
-  WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  // Cut only a longer file: cutting costs the file system a truncation
-  // even when the length stays.
-  if (Size() > static_cast<std::int64_t>(bytes.size()) && ::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0)
-    ThrowSystemError(errno, path_);
+void SharedFile::CutTo(std::int64_t length) {
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) ThrowSystemError(errno, path_);
 }
 
 void SharedFile::Append(const std::string& bytes) {
@@ -181,11 +185,33 @@ void SharedFile::Close() {
   if (::close(fd) != 0) ThrowSystemError(errno, path_);
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+std::string PosixDisk::Where(const std::string& path) const {
+  return root_.empty() || path.starts_with('/') ? path : root_ + "/" + path;
 }
 
-void DeleteFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowSystemError(errno, path);
+std::unique_ptr<DiskFile> PosixDisk::Open(const std::string& path, OpenMode mode, Access access) {
+  return std::make_unique<SharedFile>(Where(path), mode, access);
+}
+
+std::optional<std::int64_t> PosixDisk::FileSize(const std::string& path) {
+  struct stat info {};
+  if (::stat(Where(path).c_str(), &info) != 0) return std::nullopt;
+  return info.st_size;
+}
+
+void PosixDisk::Delete(const std::string& path) {
+  const std::string where = Where(path);
+  if (::unlink(where.c_str()) != 0 && errno != ENOENT) ThrowSystemError(errno, where);
+}
+
+std::vector<std::string> PosixDisk::List(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(Where(dir).c_str());
+  if (d == nullptr) return names;
+  while (const dirent* entry = ::readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
 }

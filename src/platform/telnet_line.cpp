@@ -1,8 +1,10 @@
 #include "platform/telnet_line.h"
 
 #include <libtelnet.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -37,6 +39,7 @@ void TelnetLine::Open(const LineSettings& settings) {
   if (telnet_ != nullptr) telnet_free(telnet_);
   telnet_ = telnet_init(kOptions, &TelnetLine::OnEvent, 0, this);
   afterCr_ = false;
+  telnetPeer_ = false;
   in_ = In::Data;
   std::fill(std::begin(remoteOn_), std::end(remoteOn_), false);
   std::fill(std::begin(localOn_), std::end(localOn_), false);
@@ -44,6 +47,13 @@ void TelnetLine::Open(const LineSettings& settings) {
     MarkGone();
     return;
   }
+  pollfd first{InFd(), POLLIN, 0};
+  if (poll(&first, 1, kPeerWaitMs) > 0) ReadAvailable();
+}
+
+// The peer has sent a telnet command: from now on the door speaks telnet.
+void TelnetLine::BecomeTelnet() {
+  telnetPeer_ = true;
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_SGA);
@@ -51,7 +61,8 @@ void TelnetLine::Open(const LineSettings& settings) {
 
 void TelnetLine::SendText(std::string_view text) {
   if (!IsOpen() || telnet_ == nullptr || text.empty() || CarrierLost()) return;
-  telnet_send(telnet_, text.data(), text.size());
+  if (telnetPeer_) telnet_send(telnet_, text.data(), text.size());
+  else WriteRaw(text);
 }
 
 void TelnetLine::Close() {
@@ -62,6 +73,15 @@ void TelnetLine::Close() {
 
 void TelnetLine::Receive(const char* bytes, std::size_t count) {
   if (telnet_ == nullptr) return;
+  if (!telnetPeer_) {
+    const void* iac = std::memchr(bytes, kIac, count);
+    std::size_t plain = iac ? static_cast<std::size_t>(static_cast<const char*>(iac) - bytes) : count;
+    Data(bytes, plain);
+    if (iac == nullptr) return;
+    BecomeTelnet();
+    bytes += plain;
+    count -= plain;
+  }
   std::string out;
   out.reserve(count + 3);
   for (std::size_t i = 0; i < count; ++i) Filter(static_cast<std::uint8_t>(bytes[i]), out);

@@ -44,32 +44,56 @@ class TelnetLineTest : public ::testing::Test {
     while (line.BytesWaiting()) got += static_cast<char>(line.ReadByte());
     return got;
   }
+  // Opens `line` for a client that has shown itself a telnet client (a NOP
+  // before the door started), and takes the door's offers.
+  void OpenForTelnetClient(TelnetLine& line) {
+    Send(S({IAC, '\xf1'}));
+    line.Open({});
+    ASSERT_TRUE(line.PeerSpeaksTelnet());
+    ASSERT_EQ(Received(), kOffers);
+  }
+  const std::string kOffers = S({IAC, WILL, ECHO_, IAC, WILL, SGA, IAC, DO, SGA});
   int door = -1, client = -1;
 };
 
-TEST_F(TelnetLineTest, OffersEchoAndSuppressGoAheadAtOpen) {
+TEST_F(TelnetLineTest, ClientAnnouncingItselfAtTheStartIsOfferedEchoAndGoAheadFirst) {
+  Send(S({IAC, WILL, TTYPE, IAC, WILL, NAWS}));
   TelnetLine line(door);
   line.Open({});
-  EXPECT_EQ(Received(), S({IAC, WILL, ECHO_, IAC, WILL, SGA, IAC, DO, SGA}));
+  EXPECT_TRUE(line.PeerSpeaksTelnet());
+  EXPECT_EQ(Received(), kOffers + S({IAC, DONT, TTYPE, IAC, DONT, NAWS}));
   line.Close();
 }
 
-TEST_F(TelnetLineTest, CommandsAndNegotiationAreTakenOutOfTheInput) {
+TEST_F(TelnetLineTest, RawPeerGetsNoNegotiationAndBytesUnchanged) {
   TelnetLine line(door);
   line.Open({});
-  Received();
+  EXPECT_FALSE(line.PeerSpeaksTelnet());
+  line.SendText(S({'\x1b', '[', '2', 'J', 'x', IAC, 'y'}));
+  EXPECT_EQ(Received(), S({'\x1b', '[', '2', 'J', 'x', IAC, 'y'}));
+  Send(S({'1', '\r', '\n', '2'}));
+  EXPECT_EQ(Keys(line), "1\r2");
+  EXPECT_EQ(Received(), "");
+  line.Close();
+}
+
+TEST_F(TelnetLineTest, FirstTelnetCommandLaterTurnsTelnetOn) {
+  TelnetLine line(door);
+  line.Open({});
   Send(S({'1', IAC, WILL, TTYPE, IAC, DO, ECHO_, IAC, WILL, SGA, '2', IAC, WILL, NAWS}) +
        S({IAC, SB, NAWS, 0, 80, 0, 25, IAC, SE, IAC, '\xf1', '3'}));
   EXPECT_EQ(Keys(line), "123");
-  // Unknown options refused, the ones asked for agreed silently.
-  EXPECT_EQ(Received(), S({IAC, DONT, TTYPE, IAC, DONT, NAWS}));
+  // The offers go out at the first command; unknown options are refused,
+  // the ones asked for agreed silently.
+  EXPECT_EQ(Received(), kOffers + S({IAC, DONT, TTYPE, IAC, DONT, NAWS}));
+  line.SendText(S({'x', IAC, 'y'}));
+  EXPECT_EQ(Received(), S({'x', IAC, IAC, 'y'}));
   line.Close();
 }
 
 TEST_F(TelnetLineTest, DoubledIacIsOneByte255AndSendingDoublesIt) {
   TelnetLine line(door);
-  line.Open({});
-  Received();
+  OpenForTelnetClient(line);
   Send(S({'a', IAC, IAC, 'b'}));
   EXPECT_EQ(Keys(line), S({'a', IAC, 'b'}));
   line.SendText(S({'x', IAC, 'y'}));
@@ -88,14 +112,14 @@ TEST_F(TelnetLineTest, EnterAsCrLfOrCrNulIsOneCarriageReturn) {
   };
   for (const auto& c : cases) {
     TelnetLine line(door);
-    line.Open({});
+    OpenForTelnetClient(line);
     Send(c.in);
     EXPECT_EQ(Keys(line), c.keys);
     line.Close();
   }
   // The pair may be split between two reads.
   TelnetLine line(door);
-  line.Open({});
+  OpenForTelnetClient(line);
   Send("y\r");
   EXPECT_EQ(Keys(line), "y\r");
   Send(S({'\n', 'z'}));
@@ -111,8 +135,7 @@ constexpr char COMPRESS2 = 86;
 
 TEST_F(TelnetLineTest, CompressionIsRefusedAndNeverStartedByTheCaller) {
   TelnetLine line(door);
-  line.Open({});
-  Received();
+  OpenForTelnetClient(line);
   Send(S({IAC, WILL, COMPRESS2, IAC, DO, COMPRESS2}));
   EXPECT_EQ(Keys(line), "");
   EXPECT_EQ(Received(), S({IAC, DONT, COMPRESS2, IAC, WONT, COMPRESS2}));
@@ -123,6 +146,18 @@ TEST_F(TelnetLineTest, CompressionIsRefusedAndNeverStartedByTheCaller) {
   ASSERT_LT(keys.size(), 1000u) << "inflated";
   EXPECT_EQ(keys, kCompressedZs + "!");
   EXPECT_FALSE(line.CarrierLost());
+  line.Close();
+}
+
+// A peer whose first telnet command starts compression: the offers go out,
+// and what follows is taken as it came.
+TEST_F(TelnetLineTest, CompressionAsTheFirstTelnetCommandIsNotObeyed) {
+  TelnetLine line(door);
+  line.Open({});
+  Send("a" + S({IAC, SB, COMPRESS2, IAC, SE}) + kCompressedZs);
+  EXPECT_EQ(Keys(line), "a" + kCompressedZs);
+  EXPECT_TRUE(line.PeerSpeaksTelnet());
+  EXPECT_EQ(Received(), kOffers);
   line.Close();
 }
 
@@ -145,8 +180,7 @@ TEST_F(TelnetLineTest, UnaskedSubnegotiationsAreDroppedAcrossReads) {
   for (const Case& c : cases) {
     for (bool byteByByte : {false, true}) {
       TelnetLine line(door);
-      line.Open({});
-      Received();
+      OpenForTelnetClient(line);
       std::string keys;
       if (byteByByte) {
         for (char b : c.in) {

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh temporary directory that is the current directory while the test
-// helper lives, for tests of code that works on files by name.
+// A fresh temporary directory for the life of the test helper, for tests
+// of code that works on real files; the current directory stays as it is.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,25 +13,26 @@ struct TestDirectory {
   std::string dir;
   TestDirectory() {
     char pattern[] = "/tmp/tarvolin-test-XXXXXX";
-    dir = mkdtemp(pattern);
-    if (chdir(dir.c_str()) != 0) std::abort();
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    dir = pattern;
   }
   ~TestDirectory() {
     std::error_code ec;
-    if (chdir("/") != 0) return;
     std::filesystem::remove_all(dir, ec);
   }
   TestDirectory(const TestDirectory&) = delete;
   TestDirectory& operator=(const TestDirectory&) = delete;
 
+  // The full name of a file of the directory.
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
   // Writes a file in the directory.
   void WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
+    std::ofstream out(Path(name), std::ios::binary);
     out << content;
   }
   // Reads a file of the directory ("" when missing).
   std::string ReadFile(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::ifstream in(Path(name), std::ios::binary);
     if (!in) return "";
     std::ostringstream text;
     text << in.rdbuf();

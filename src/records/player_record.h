@@ -33,19 +33,13 @@ struct ChampionRecord {
   std::uint16_t Reserved3 = 0, Reserved4 = 0;
 };
 
-// The caller's record during a call: the record as loaded, its number and
-// the working copies that the game and the menu change.
-struct CallerRecord {
-  int RecordNumber = 0;            // 0 until LoadPlayer has run
-  PlayerRecord Loaded;             // the record as read, for the bytes we keep
-  std::string PlayerName;
-  std::int32_t MonthScore = 0;
-  std::int32_t TodayScore = 0;     // the DayScore slot of ScoreDay
-  int ScoreDay = 0;                // the day number of the load
-  std::string LastVisit;
-  std::int16_t GamesPlayed = 0;
-  std::int16_t SpareA = 0;
-  std::int16_t GamesLeft = 0;
-  std::int16_t SpareB = 0;
-  std::string PlayRecord;
+// The caller's record during a call: the record as it is to be stored,
+// where it is stored, and which of its day scores is today's.
+struct CallerRecord : PlayerRecord {
+  int RecordNumber = 0;  // 0 until the record is loaded
+  int ScoreDay = 0;      // the day number (1-31) of the load
+  // The DayScore of ScoreDay: the points of the call's day, which stay on
+  // that day when the call goes on past midnight.
+  std::int32_t& TodayScore() { return DayScore.at(static_cast<std::size_t>(ScoreDay - 1)); }
+  std::int32_t TodayScore() const { return DayScore.at(static_cast<std::size_t>(ScoreDay - 1)); }
 };

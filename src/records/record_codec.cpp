@@ -67,20 +67,6 @@ class Writer {
   Bytes bytes_;
 };
 
-// Value of the leading number of a text as BASIC's VAL reads it: blanks
-// skipped, digits taken until the first other character; none gives 0.
-int LeadingNumber(std::string_view text) {
-  int value = 0;
-  bool any = false;
-  for (char c : text) {
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    any = true;
-  }
-  return any ? value : 0;
-}
-
 }  // namespace
 
 Bytes EncodePlayer(const PlayerRecord& r) {
@@ -224,16 +210,4 @@ void SetPlayMark(std::string& playRecord, int day, char mark) {
   if (day < 1 || day > kDaysInRecord) return;
   if (playRecord.size() < static_cast<std::size_t>(day)) playRecord.resize(day, ' ');
   playRecord[day - 1] = mark;
-}
-
-int MonthOfDate(const std::string& date) { return LeadingNumber(std::string_view(date).substr(0, 2)); }
-
-int DayOfDate(const std::string& date) {
-  return date.size() > 3 ? LeadingNumber(std::string_view(date).substr(3, 2)) : 0;
-}
-
-std::string TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }

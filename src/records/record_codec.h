@@ -63,9 +63,3 @@ PlayerRecord NewPlayerRecord(const std::string& name, int gamesLeft);
 char PlayMark(const std::string& playRecord, int day);
 // Sets mark `day` (1-31) of a playing record text.
 void SetPlayMark(std::string& playRecord, int day, char mark);
-// The month number (1-12) of a MM-DD-YYYY date text; 0 if it is no number.
-int MonthOfDate(const std::string& date);
-// The day number of a MM-DD-YYYY date text; 0 if it is no number.
-int DayOfDate(const std::string& date);
-// Leading blanks and trailing blanks removed.
-std::string TrimBlanks(std::string_view text);

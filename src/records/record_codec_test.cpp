@@ -153,13 +153,4 @@ TEST(RecordCodec, NamesCompareByTheirFirstThirtyCharactersWithoutTrailingBlanks)
   EXPECT_TRUE(PlayerNameIs(EncodePlayer(NewPlayerRecord(longName, 0)), NameKey(longName)));
 }
 
-TEST(RecordCodec, DateNumbersReadLikeBasicVal) {
-  EXPECT_EQ(MonthOfDate("12-31-1994"), 12);
-  EXPECT_EQ(MonthOfDate("01-05-2026"), 1);
-  EXPECT_EQ(DayOfDate("12-05-2026"), 5);
-  EXPECT_EQ(DayOfDate("No Play"), 0);
-  EXPECT_EQ(DayOfDate(""), 0);
-  EXPECT_EQ(MonthOfDate("xx"), 0);
-}
-
 }  // namespace

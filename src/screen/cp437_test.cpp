@@ -55,7 +55,8 @@ TEST(Cp437, Utf8EncodingOfEveryLength) {
 // The C library's own CP437 converter agrees on every printable byte.
 TEST(Cp437, AgreesWithTheSystemConverter) {
   iconv_t cd = iconv_open("UTF-8", "CP437");
-  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP437 converter on this system";
+  // glibc brings the converter (gconv) on every Debian system.
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "no CP437 converter on this system";
   int compared = 0;
   for (int b = 32; b < 256; ++b) {
     if (b == 127) continue;

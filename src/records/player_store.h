@@ -1,32 +1,19 @@
 #pragma once
+// Reading the player file piece by piece, ranking it, and the whole-file
+// reads and deletions of the data files.
 #include <array>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
+#include "records/file_group.h"
 #include "records/record_codec.h"
-#include "platform/shared_file.h"
 
-struct DoorState;
-
-// TARVOLIN.DAT, TARVOLIN.CHP and TARVOLIN.TMP of the door's directory.
-std::string PlayerFilePath(const DoorState& st);
-std::string ChampionFilePath(const DoorState& st);
-std::string MaintenanceFlagPath(const DoorState& st);
-
-// The access kind to open with: `kind` in multi-node operation, Plain in
-// single-node operation.
-Access AccessFor(const DoorState& st, Access kind);
-
-// Runs one group of file accesses; in multi-node operation a refused access
-// repeats the whole group after the lock-retry pause. LockRetries is 0
-// again once the group has closed its files.
-void FileGroup(DoorState& st, const std::function<void()>& accesses);
-
-// The whole champion file, read in one go (opened Shared); empty if missing.
-Bytes ReadChampionFile(DoorState& st);
+// The whole champion file, read in one go (opened Shared) as a group of
+// its own; empty if missing.
+Bytes ReadChampionFile(const RecordFiles& files);
 
 // The whole records of the open player file, about 64 KiB at a time,
 // through one buffer that is never cleared (each read fills it). Made on
@@ -34,7 +21,7 @@ Bytes ReadChampionFile(DoorState& st);
 class PlayerPieces {
  public:
   static constexpr std::size_t kRecordsPerPiece = 310;
-  explicit PlayerPieces(const SharedFile& file);
+  explicit PlayerPieces(const DiskFile& file);
   // The next piece of whole records; false after the last. A file cut
   // short meanwhile ends at its last whole record.
   bool Next(std::span<std::uint8_t>& piece);
@@ -42,7 +29,7 @@ class PlayerPieces {
   int First() const { return first_; }
 
  private:
-  const SharedFile& file_;
+  const DiskFile& file_;
   int count_;
   std::array<std::uint8_t, kRecordsPerPiece * kPlayerRecordSize> buffer_;
   int first_ = 0, next_ = 1;
@@ -52,7 +39,7 @@ class PlayerPieces {
 // file, in order, so that a file of any length passes through a small
 // buffer; stops when `visit` returns false.
 template <typename Visit>
-void ScanPlayers(const SharedFile& playerFile, Visit&& visit) {
+void ScanPlayers(const DiskFile& playerFile, Visit&& visit) {
   PlayerPieces pieces(playerFile);
   for (std::span<std::uint8_t> piece; pieces.Next(piece);)
     for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
@@ -64,7 +51,7 @@ void ScanPlayers(const SharedFile& playerFile, Visit&& visit) {
 // the records back piece by piece; a cut-off record at the end stays as it
 // was.
 template <typename Change>
-void RewritePlayers(SharedFile& playerFile, Change&& change) {
+void RewritePlayers(DiskFile& playerFile, Change&& change) {
   PlayerPieces pieces(playerFile);
   for (std::span<std::uint8_t> piece; pieces.Next(piece);) {
     for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
@@ -75,10 +62,10 @@ void RewritePlayers(SharedFile& playerFile, Change&& change) {
 
 // The bytes of record `number` of the open player file; empty when the
 // file holds no such whole record.
-Bytes ReadPlayerBytes(const SharedFile& playerFile, int number);
+Bytes ReadPlayerBytes(const DiskFile& playerFile, int number);
 // The player file opened for reading (Shared in multi-node operation), or
 // none when there is no player file.
-std::unique_ptr<SharedFile> OpenPlayerFileToRead(DoorState& st);
+std::unique_ptr<DiskFile> OpenPlayerFileToRead(const RecordFiles& files);
 
 // This month's ranking by MonthScore, highest first, equal scores in record
 // order: the table of (record number, score) pairs from one pass over the
@@ -87,7 +74,7 @@ std::unique_ptr<SharedFile> OpenPlayerFileToRead(DoorState& st);
 class Ranking {
  public:
   Ranking() = default;
-  explicit Ranking(const SharedFile& playerFile);
+  explicit Ranking(const DiskFile& playerFile);
   int Count() const { return static_cast<int>(table_.size()); }
   // The record number at `rank` (1 to Count()).
   int RecordAt(int rank);
@@ -104,26 +91,13 @@ class Ranking {
 // The records of the `count` highest MonthScores of the open player file,
 // highest first, equal scores in record order: ranks 1 to `count` gathered
 // in the one pass, without a table of every player.
-std::vector<Bytes> TopPlayers(const SharedFile& playerFile, int count);
+std::vector<Bytes> TopPlayers(const DiskFile& playerFile, int count);
 
 // The records of ranks `first` to `first` + `count` - 1 (those that exist)
 // read again from the open player file, in rank order; a record that is no
 // longer in the file is left empty.
-std::vector<Bytes> RankedRecords(const SharedFile& playerFile, Ranking& ranking, int first, int count);
-
-// Today's date text MM-DD-YYYY.
-std::string TodayText(DoorState& st);
+std::vector<Bytes> RankedRecords(const DiskFile& playerFile, Ranking& ranking, int first, int count);
 
 // Deletes a data file; in multi-node operation only once no other node has
 // it open (opened Exclusive first). A missing file is no error.
-void DeleteDataFile(DoorState& st, const std::string& path);
-
-// n / 2 rounded to the nearest whole number, halves to the even one (the
-// centring of the standings' title lines).
-int HalfRoundedToEven(int n);
-// `text` with blanks in front to fill `width` columns (longer texts whole).
-std::string RightAligned(const std::string& text, std::size_t width);
-// A score as the standings show it: comma-grouped digits.
-std::string ScoreText(std::int32_t score);
-// The stored DayScore of `day` (1-31) of a player record; 0 for other days.
-std::int32_t DayScoreOf(const PlayerRecord& rec, int day);
+void DeleteDataFile(const RecordFiles& files, const std::string& path);

@@ -1,12 +1,8 @@
-#include "call/data_files.h"
+#include "records/player_store.h"
 
 #include <algorithm>
 
 #include "base/errors.h"
-#include "call/door_state.h"
-#include "call/exit.h"
-#include "platform/clock.h"
-#include "call/text_helpers.h"
 
 namespace {
 constexpr int kFileNotFound = 53;
@@ -15,11 +11,11 @@ constexpr int kFileNotFound = 53;
 constexpr int kFirstRanks = 10;
 
 // The whole file opened Shared; a missing file reads as empty.
-Bytes ReadWholeShared(DoorState& st, const std::string& path) {
+Bytes ReadWholeShared(const RecordFiles& files, const std::string& path) {
   try {
-    SharedFile file(path, SharedFile::Mode::Read, AccessFor(st, Access::Shared));
-    Bytes bytes = file.ReadAll();
-    file.Close();
+    auto file = files.Open(path, OpenMode::Read, Access::Shared);
+    Bytes bytes = file->ReadAll();
+    file->Close();
     return bytes;
   } catch (const DoorError& e) {
     if (e.Number() == kFileNotFound) return {};
@@ -29,24 +25,13 @@ Bytes ReadWholeShared(DoorState& st, const std::string& path) {
 
 }  // namespace
 
-std::string PlayerFilePath(const DoorState& st) { return DoorFile(st, ".DAT"); }
-std::string ChampionFilePath(const DoorState& st) { return DoorFile(st, ".CHP"); }
-std::string MaintenanceFlagPath(const DoorState& st) { return DoorFile(st, ".TMP"); }
-
-Access AccessFor(const DoorState& st, Access kind) { return st.MultiNode ? kind : Access::Plain; }
-
-void FileGroup(DoorState& st, const std::function<void()>& accesses) {
-  WithLockRetry(st, accesses);
-  st.LockRetries = 0;
-}
-
-Bytes ReadChampionFile(DoorState& st) {
+Bytes ReadChampionFile(const RecordFiles& files) {
   Bytes bytes;
-  FileGroup(st, [&] { bytes = ReadWholeShared(st, ChampionFilePath(st)); });
+  FileGroup(files, [&] { bytes = ReadWholeShared(files, files.ChampionFile()); });
   return bytes;
 }
 
-PlayerPieces::PlayerPieces(const SharedFile& file)
+PlayerPieces::PlayerPieces(const DiskFile& file)
     : file_(file), count_(PlayerCount(static_cast<std::size_t>(file.Size()))) {}
 
 bool PlayerPieces::Next(std::span<std::uint8_t>& piece) {
@@ -60,22 +45,22 @@ bool PlayerPieces::Next(std::span<std::uint8_t>& piece) {
   return records > 0;
 }
 
-Bytes ReadPlayerBytes(const SharedFile& playerFile, int number) {
+Bytes ReadPlayerBytes(const DiskFile& playerFile, int number) {
   Bytes bytes = playerFile.ReadAt(PlayerOffset(number), kPlayerRecordSize);
   if (bytes.size() < kPlayerRecordSize) bytes.clear();
   return bytes;
 }
 
-std::unique_ptr<SharedFile> OpenPlayerFileToRead(DoorState& st) {
+std::unique_ptr<DiskFile> OpenPlayerFileToRead(const RecordFiles& files) {
   try {
-    return std::make_unique<SharedFile>(PlayerFilePath(st), SharedFile::Mode::Read, AccessFor(st, Access::Shared));
+    return files.Open(files.PlayerFile(), OpenMode::Read, Access::Shared);
   } catch (const DoorError& e) {
     if (e.Number() == kFileNotFound) return nullptr;
     throw;
   }
 }
 
-Ranking::Ranking(const SharedFile& playerFile) {
+Ranking::Ranking(const DiskFile& playerFile) {
   table_.reserve(static_cast<std::size_t>(PlayerCount(static_cast<std::size_t>(playerFile.Size()))));
   ScanPlayers(playerFile, [&](int number, ByteView record) {
     table_.push_back({StoredMonthScore(record), number});
@@ -101,7 +86,7 @@ int Ranking::RecordAt(int rank) {
   return table_.at(static_cast<std::size_t>(rank - 1)).number;
 }
 
-std::vector<Bytes> TopPlayers(const SharedFile& playerFile, int count) {
+std::vector<Bytes> TopPlayers(const DiskFile& playerFile, int count) {
   struct Entry {
     std::int32_t score;
     Bytes record;
@@ -122,44 +107,25 @@ std::vector<Bytes> TopPlayers(const SharedFile& playerFile, int count) {
   return records;
 }
 
-std::vector<Bytes> RankedRecords(const SharedFile& playerFile, Ranking& ranking, int first, int count) {
+std::vector<Bytes> RankedRecords(const DiskFile& playerFile, Ranking& ranking, int first, int count) {
   std::vector<Bytes> records;
   for (int rank = first; rank < first + count && rank <= ranking.Count(); ++rank)
     records.push_back(ReadPlayerBytes(playerFile, ranking.RecordAt(rank)));
   return records;
 }
 
-std::string TodayText(DoorState& st) { return st.io.clock.DateText(); }
-
-void DeleteDataFile(DoorState& st, const std::string& path) {
-  Access access = AccessFor(st, Access::Exclusive);
-  if (access == Access::Plain) {
-    DeleteFile(path);
+void DeleteDataFile(const RecordFiles& files, const std::string& path) {
+  if (!files.multiNode) {
+    files.disk.Delete(path);
     return;
   }
   try {
     // Deleted while our lock keeps other nodes out: a node that opened the
     // old file meanwhile finds it no longer named and opens the new one.
-    SharedFile file(path, SharedFile::Mode::ReadWrite, access);
-    DeleteFile(path);
-    file.Close();
+    auto file = files.Open(path, OpenMode::ReadWrite, Access::Exclusive);
+    files.disk.Delete(path);
+    file->Close();
   } catch (const DoorError& e) {
     if (e.Number() != kFileNotFound) throw;
   }
-}
-
-int HalfRoundedToEven(int n) {
-  int half = n / 2;
-  if (n % 2 != 0 && half % 2 != 0) ++half;  // k.5 goes to the even neighbour
-  return half;
-}
-
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string ScoreText(std::int32_t score) { return GroupThousands(std::to_string(score)); }
-
-std::int32_t DayScoreOf(const PlayerRecord& rec, int day) {
-  return day >= 1 && day <= kDaysInRecord ? rec.DayScore[static_cast<std::size_t>(day - 1)] : 0;
 }
