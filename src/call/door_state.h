@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,13 @@ struct Adapters {
   Disk& disk;
 };
 
+// The caller's bytes that came together, while reading them takes more
+// than one pass of the key reader: how many so far, and the last three.
+struct RemoteBurst {
+  std::size_t bytes = 0;
+  std::string tail;
+};
+
 // Everything one call knows, passed by reference to every routine.
 struct DoorState {
   explicit DoorState(const Adapters& adapters) : io(adapters) {}
@@ -106,6 +114,7 @@ struct DoorState {
   bool WarningPending = false;
   std::int32_t LastKeyTime = 0;
   bool ChatEnded = false;
+  RemoteBurst Burst;
 
   // Output and input state.
   int CurrentFg = 7;

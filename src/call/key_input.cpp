@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/text.h"
 #include "call/door_state.h"
@@ -24,6 +25,11 @@ constexpr int kInactivityLimit = 300;
 // lines, a serial line's lost carrier) is noticed within this. Waking more
 // often would only cost a waiting door processor time.
 constexpr double kIdleStep = 1.0;
+// Most bytes one pass of the key reader takes from the caller's line: a
+// longer burst (a flood) is read on in the next passes, with the call's
+// checks in between, and judged by its last bytes once it ends.
+constexpr std::size_t kMostBytesPerPass = 4096;
+constexpr std::size_t kBurstTail = 3;
 
 // Keys each character class accepts (compared in upper case).
 constexpr const char* kClassKeys[] = {
@@ -134,6 +140,12 @@ void DrainSysopKeyboard(DoorState& st) {
   }
 }
 
+// Throws away what the caller typed ahead, a burst being read included.
+void DiscardTypeAhead(DoorState& st) {
+  st.io.serial.DiscardInput();
+  st.Burst = {};
+}
+
 }  // namespace
 
 int NowSeconds(DoorState& st) {
@@ -147,7 +159,7 @@ void IdleBriefly(DoorState& st, double maxSeconds) {
 
 void GetKey(DoorState& st, int charClass) {
   st.LastKeyTime = NowSeconds(st);
-  if (st.PortOpen) st.io.serial.DiscardInput();
+  if (st.PortOpen) DiscardTypeAhead(st);
   DrainSysopKeyboard(st);
   for (;;) {
     Supervise(st);
@@ -170,23 +182,29 @@ void GetKey(DoorState& st, int charClass) {
 
 void ReadRemoteKey(DoorState& st) {
   SerialLine& line = st.io.serial;
-  if (!line.BytesWaiting()) return;
-  std::string burst;
-  while (line.BytesWaiting()) burst.push_back(static_cast<char>(line.ReadByte()));
-  st.KeyText = burst.substr(burst.size() - 1);
+  RemoteBurst& burst = st.Burst;
+  for (std::size_t n = 0; n < kMostBytesPerPass && line.BytesWaiting(); ++n, ++burst.bytes) {
+    burst.tail.push_back(static_cast<char>(line.ReadByte()));
+    if (burst.tail.size() > kBurstTail) burst.tail.erase(0, 1);
+  }
+  if (burst.bytes == 0 || line.BytesWaiting()) return;  // nothing, or the burst goes on
+  const std::string tail = std::move(burst.tail);
+  const std::size_t n = burst.bytes;
+  burst = {};
+  st.KeyText = tail.substr(tail.size() - 1);
   // Telnet clients send Enter as CR LF or CR NUL: that is one carriage return.
-  std::size_t n = burst.size();
-  if (n >= 2 && burst[n - 2] == '\r' && (burst[n - 1] == '\n' || burst[n - 1] == '\0')) {
+  std::size_t t = tail.size();
+  if (n >= 2 && tail[t - 2] == '\r' && (tail[t - 1] == '\n' || tail[t - 1] == '\0')) {
     st.KeyText = "\r";
     return;
   }
   if (n != 3) return;
   for (const KeyName& k : kKeyNames)
-    if (burst[2] == k.remoteFinal) st.KeyText = k.name;
+    if (tail[2] == k.remoteFinal) st.KeyText = k.name;
 }
 
 void Pause(DoorState& st, double seconds, int keyEnds) {
-  if (keyEnds == 1 && st.PortOpen) st.io.serial.DiscardInput();
+  if (keyEnds == 1 && st.PortOpen) DiscardTypeAhead(st);
   Clock& clock = st.io.clock;
   const double start = clock.SecondsSinceMidnight();
   for (;;) {

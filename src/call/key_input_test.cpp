@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "base/errors.h"
 #include "call/fake_call.h"
 
@@ -61,6 +64,79 @@ TEST_F(KeyInput, BurstsKeepOnlyTheirLastByte) {
     EXPECT_EQ(st.KeyText, c.key) << "burst of " << c.burst.size();
     EXPECT_TRUE(call.line.incoming.empty());
   }
+}
+
+// A caller's line with a burst of `left` bytes waiting, made up as they are
+// read: "x" bytes followed by `tail`; it counts the bytes read.
+class FloodLine : public FakeSerialLine {
+ public:
+  FloodLine(std::size_t bytes, std::string tail) : left(bytes), tail_(std::move(tail)) { isOpen = true; }
+  bool BytesWaiting() override { return left > 0; }
+  std::uint8_t ReadByte() override {
+    ++read;
+    --left;
+    return left < tail_.size() ? static_cast<std::uint8_t>(tail_[tail_.size() - 1 - left]) : 'x';
+  }
+  void DiscardInput() override {}  // a flood goes on whatever the door throws away
+  std::size_t left;
+  std::size_t read = 0;
+
+ private:
+  std::string tail_;
+};
+
+class KeyInputFlood : public ::testing::Test {
+ protected:
+  DoorState StateWith(SerialLine& line) {
+    DoorState s{Adapters{call.clock, call.console, line, call.idler, call.starter, call.files}};
+    s.PortOpen = true;
+    s.CallPhase = 2;
+    return s;
+  }
+  FakeCall call;
+};
+
+TEST_F(KeyInputFlood, OnePassReadsABoundedPieceOfAHundredMegabytes) {
+  FloodLine flood(100u << 20, "k");
+  DoorState st = StateWith(flood);
+  st.KeyText = "";
+  ReadRemoteKey(st);
+  EXPECT_GT(flood.read, 0u);
+  EXPECT_LE(flood.read, 16384u);
+  EXPECT_EQ(st.KeyText, "") << "the burst goes on: no key yet";
+}
+
+// However many passes a burst takes, it is judged as if read at once.
+TEST_F(KeyInputFlood, ALongBurstIsJudgedByItsLastBytes) {
+  struct Case {
+    std::size_t bytes;
+    std::string tail, key;
+  } cases[] = {
+      {3, "\x1b[A", kArrowUp},  {4099, "\x1b[A", "A"},  {4096, "\x1b[B", "B"},
+      {9000, "\r\n", "\r"},     {8193, "q", "q"},         {4097, std::string("\r\0", 2), "\r"},
+  };
+  for (const Case& c : cases) {
+    FloodLine flood(c.bytes, c.tail);
+    DoorState st = StateWith(flood);
+    st.KeyText = "";
+    int passes = 0;
+    while (st.KeyText.empty() && passes < 100) {
+      ReadRemoteKey(st);
+      ++passes;
+    }
+    EXPECT_EQ(st.KeyText, c.key) << c.bytes << " bytes";
+    EXPECT_EQ(flood.left, 0u);
+  }
+}
+
+TEST_F(KeyInputFlood, AnEndlessFloodDoesNotStopTheClock) {
+  FloodLine flood(std::size_t{1} << 62, "");
+  DoorState st = StateWith(flood);
+  st.StartTime = 12 * 3600;
+  st.Deadline = 12 * 3600 + 30;
+  EXPECT_THROW(GetKey(st, 0), ProgramEnd);
+  EXPECT_EQ(st.ExitReason, kExitTimeLimit);
+  EXPECT_NEAR(call.clock.now, 12 * 3600 + 30, 1);
 }
 
 TEST_F(KeyInput, RemoteCursorKeysAreRefusedByClassOneButLocalOnesAreNot) {
