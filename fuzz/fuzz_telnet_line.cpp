@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (line.BytesWaiting()) line.ReadByte();
   pair.Drain();  // the door's own negotiation
   bool streamClean = true;  // only plain data has arrived so far
+  RemoteBurst burst;
   while (!in.Empty()) {
     std::uint8_t op = in.Byte();
     std::string_view piece = in.Piece();
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (streamClean && received != piece) FuzzFail("plain data changed on the way in");
     if (op & 2) {
       if (write(pair.caller, piece.data(), piece.size()) < 0) FuzzFail(std::string("socket write: ") + std::strerror(errno));
-      if (streamClean && !piece.empty() && ReadRemoteKey(line).empty()) FuzzFail("a burst that gave no key");
+      if (streamClean && !piece.empty() && ReadRemoteKey(line, burst).empty()) FuzzFail("a burst that gave no key");
     }
     pair.Drain();
     // A stream the line cannot decode any further counts as the caller

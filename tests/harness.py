@@ -267,13 +267,14 @@ class Caller:
             self.fd = -1
 
 
-def call_on_pty(door_dir, args, when=CALL_TIME, stderr=subprocess.DEVNULL, pass_fds=(), term=None):
+def call_on_pty(door_dir, args, when=CALL_TIME, stderr=subprocess.DEVNULL, pass_fds=(), term=None, env=None):
     """Starts the door with a pty as its standard input and output (the
     caller, or the sysop's terminal): how BBS packages run native doors.
-    `pass_fds` are inherited under their own numbers; `term` sets TERM."""
+    `pass_fds` are inherited under their own numbers; `term` sets TERM;
+    `env` replaces the environment of a clock started at `when`."""
     master, slave = pty.openpty()
     os.set_blocking(master, True)
-    env = door_env(when)
+    env = dict(env) if env is not None else door_env(when)
     if term:
         env["TERM"] = term
     proc = subprocess.Popen([DOOR] + list(args), stdin=slave, stdout=slave, stderr=stderr,

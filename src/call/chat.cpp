@@ -125,7 +125,7 @@ void SplitScreenChat(Call& st) {
     CheckCarrier(st);
     CheckTimeLimit(st, false);
     const std::string sysopKey = WaitForKey(st);
-    const std::string callerKey = CallerConnected(st.screens) ? ReadRemoteKey(st.io.serial) : "";
+    const std::string callerKey = CallerConnected(st.screens) ? ReadRemoteKey(st.io.serial, st.burst) : "";
     if (sysopKey == "\x1b") {
       st.time.LastKeyTime = NowSeconds(st);
       st.game.Active = true;

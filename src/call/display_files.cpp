@@ -64,7 +64,7 @@ bool ShowPiece(Call& st, const std::string& piece) {
   std::string key = st.io.console.ReadLocalKey();
   if (CallerConnected(st.screens)) {
     CheckCarrier(st);
-    if (std::string remote = ReadRemoteKey(st.io.serial); !remote.empty()) key = remote;
+    if (std::string remote = ReadRemoteKey(st.io.serial, st.burst); !remote.empty()) key = remote;
     SendToCaller(st.screens, piece);
   }
   return UpperCase(key) == "S";

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,13 @@ struct Adapters {
   Idler& idler;
   ProgramStarter& starter;
   Disk& disk;
+};
+
+// The caller's bytes that came together, while reading them takes more
+// than one pass of the key reader: how many so far, and the last three.
+struct RemoteBurst {
+  std::size_t bytes = 0;
+  std::string tail;
 };
 
 // The call's settings: what the command line, the configuration file and
@@ -114,6 +122,9 @@ struct Call {
   TimeLimit time;
   Session session;
   Game game;
+  // The caller's bytes of a burst that one pass of the key reader did not
+  // finish.
+  RemoteBurst burst;
   // How far the opening got: it picks the start-up message of a failure.
   int StartupStep = 0;
   // Called once by the opening of the call when the run mode and the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/text.h"
 #include "call/door_state.h"
@@ -24,6 +25,11 @@ constexpr int kInactivityLimit = 300;
 // lines, a serial line's lost carrier) is noticed within this. Waking more
 // often would only cost a waiting door processor time.
 constexpr double kIdleStep = 1.0;
+// Most bytes one pass of the key reader takes from the caller's line: a
+// longer burst (a flood) is read on in the next passes, with the call's
+// checks in between, and judged by its last bytes once it ends.
+constexpr std::size_t kMostBytesPerPass = 4096;
+constexpr std::size_t kBurstTail = 3;
 
 // Keys each character class accepts (compared in upper case).
 constexpr const char* kClassKeys[] = {
@@ -134,8 +140,14 @@ bool DrainSysopKeyboard(Call& st) {
 // The caller's key, if any, else `local`.
 std::string EitherKey(Call& st, std::string local) {
   if (!CallerConnected(st.screens)) return local;
-  std::string remote = ReadRemoteKey(st.io.serial);
+  std::string remote = ReadRemoteKey(st.io.serial, st.burst);
   return remote.empty() ? local : remote;
+}
+
+// Throws away what the caller typed ahead, a burst being read included.
+void DiscardTypeAhead(Call& st) {
+  st.io.serial.DiscardInput();
+  st.burst = {};
 }
 
 // Waits `seconds`; with `keysEnd` a key from either side ends the wait
@@ -170,7 +182,7 @@ void IdleBriefly(Call& st, double maxSeconds) {
 
 std::string GetKey(Call& st, KeyClass keys) {
   st.time.LastKeyTime = NowSeconds(st);
-  if (CallerConnected(st.screens)) st.io.serial.DiscardInput();
+  if (CallerConnected(st.screens)) DiscardTypeAhead(st);
   bool chatEnded = DrainSysopKeyboard(st);
   for (;;) {
     Supervise(st);
@@ -190,21 +202,26 @@ std::string GetKey(Call& st, KeyClass keys) {
   }
 }
 
-std::string ReadRemoteKey(SerialLine& line) {
-  if (!line.BytesWaiting()) return "";
-  std::string burst;
-  while (line.BytesWaiting()) burst.push_back(static_cast<char>(line.ReadByte()));
+std::string ReadRemoteKey(SerialLine& line, RemoteBurst& burst) {
+  for (std::size_t n = 0; n < kMostBytesPerPass && line.BytesWaiting(); ++n, ++burst.bytes) {
+    burst.tail.push_back(static_cast<char>(line.ReadByte()));
+    if (burst.tail.size() > kBurstTail) burst.tail.erase(0, 1);
+  }
+  if (burst.bytes == 0 || line.BytesWaiting()) return "";  // nothing, or the burst goes on
+  const std::string tail = std::move(burst.tail);
+  const std::size_t n = burst.bytes;
+  burst = {};
   // Telnet clients send Enter as CR LF or CR NUL: that is one carriage return.
-  std::size_t n = burst.size();
-  if (n >= 2 && burst[n - 2] == '\r' && (burst[n - 1] == '\n' || burst[n - 1] == '\0')) return "\r";
+  const std::size_t t = tail.size();
+  if (n >= 2 && tail[t - 2] == '\r' && (tail[t - 1] == '\n' || tail[t - 1] == '\0')) return "\r";
   if (n == 3)
     for (const KeyName& k : kKeyNames)
-      if (burst[2] == k.remoteFinal) return k.name;
-  return burst.substr(n - 1);
+      if (tail[2] == k.remoteFinal) return k.name;
+  return tail.substr(t - 1);
 }
 
 std::string Pause(Call& st, double seconds) {
-  if (CallerConnected(st.screens)) st.io.serial.DiscardInput();
+  if (CallerConnected(st.screens)) DiscardTypeAhead(st);
   return WaitFor(st, seconds, true);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 struct Call;
+struct RemoteBurst;
 class SerialLine;
 
 // Key names returned for the cursor keys and the end of a chat.
@@ -24,8 +25,11 @@ std::string GetKey(Call& st, KeyClass keys);
 std::string Pause(Call& st, double seconds);
 // Waits `seconds` without looking at keys.
 void Wait(Call& st, double seconds);
-// The key the caller's waiting bytes make, or "" when none are waiting.
-std::string ReadRemoteKey(SerialLine& line);
+// The key the caller's waiting bytes make, or "" when none is complete. One
+// pass takes at most 4 KB: a longer burst (a flood) goes on in `burst` over
+// the next passes, with the call's checks in between, and is judged by its
+// last bytes once it ends.
+std::string ReadRemoteKey(SerialLine& line, RemoteBurst& burst);
 // Current clock time rounded to whole seconds.
 int NowSeconds(const Call& st);
 // Waits a short while for input without using the processor (what was

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "call/call_end.h"
 #include "call/fake_call.h"
@@ -70,10 +72,68 @@ TEST_F(KeyInput, BurstsKeepOnlyTheirLastByte) {
   };
   for (const Case& c : cases) {
     for (char b : c.burst) call.line.incoming.push_back(static_cast<unsigned char>(b));
-    EXPECT_EQ(ReadRemoteKey(call.line), c.key) << "burst of " << c.burst.size();
+    EXPECT_EQ(ReadRemoteKey(call.line, st.burst), c.key) << "burst of " << c.burst.size();
     EXPECT_TRUE(call.line.incoming.empty());
   }
-  EXPECT_EQ(ReadRemoteKey(call.line), "") << "no bytes, no key";
+  EXPECT_EQ(ReadRemoteKey(call.line, st.burst), "") << "no bytes, no key";
+}
+
+// A caller's line with a burst of `left` bytes waiting, made up as they are
+// read: "x" bytes followed by `tail`; it counts the bytes read.
+class FloodLine : public FakeSerialLine {
+ public:
+  FloodLine(std::size_t bytes, std::string tail) : left(bytes), tail_(std::move(tail)) { isOpen = true; }
+  bool BytesWaiting() override { return left > 0; }
+  std::uint8_t ReadByte() override {
+    ++read;
+    --left;
+    return left < tail_.size() ? static_cast<std::uint8_t>(tail_[tail_.size() - 1 - left]) : 'x';
+  }
+  void DiscardInput() override {}  // a flood goes on whatever the door throws away
+  std::size_t left;
+  std::size_t read = 0;
+
+ private:
+  std::string tail_;
+};
+
+TEST(KeyInputFlood, OnePassReadsABoundedPieceOfAHundredMegabytes) {
+  FloodLine flood(100u << 20, "k");
+  RemoteBurst burst;
+  EXPECT_EQ(ReadRemoteKey(flood, burst), "") << "the burst goes on: no key yet";
+  EXPECT_GT(flood.read, 0u);
+  EXPECT_LE(flood.read, 16384u);
+}
+
+// However many passes a burst takes, it is judged as if read at once.
+TEST(KeyInputFlood, ALongBurstIsJudgedByItsLastBytes) {
+  struct Case {
+    std::size_t bytes;
+    std::string tail, key;
+  } cases[] = {
+      {3, "\x1b[A", kArrowUp},  {4099, "\x1b[A", "A"},  {4096, "\x1b[B", "B"},
+      {9000, "\r\n", "\r"},     {8193, "q", "q"},         {4097, std::string("\r\0", 2), "\r"},
+  };
+  for (const Case& c : cases) {
+    FloodLine flood(c.bytes, c.tail);
+    RemoteBurst burst;
+    std::string key;
+    for (int passes = 0; key.empty() && passes < 100; ++passes) key = ReadRemoteKey(flood, burst);
+    EXPECT_EQ(key, c.key) << c.bytes << " bytes";
+    EXPECT_EQ(flood.left, 0u);
+  }
+}
+
+TEST(KeyInputFlood, AnEndlessFloodDoesNotStopTheClock) {
+  FakeCall call;
+  FloodLine flood(std::size_t{1} << 62, "");
+  Call st{Adapters{call.clock, call.console, flood, call.idler, call.starter, call.files}, call.settings};
+  st.screens.caller = CallerLine::Open;
+  st.time.CallOpened = true;
+  st.time.StartTime = 12 * 3600;
+  st.time.Deadline = 12 * 3600 + 30;
+  EXPECT_EQ(ReasonOf([&] { GetKey(st, KeyClass::Any); }), kExitTimeLimit);
+  EXPECT_NEAR(call.clock.now, 12 * 3600 + 30, 1);
 }
 
 TEST_F(KeyInput, RemoteCursorKeysAreRefusedAmongLettersButLocalOnesAreNot) {

@@ -1,8 +1,10 @@
 #include "platform/fd_line.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,16 +17,45 @@
 
 namespace {
 constexpr std::size_t kReadChunk = 4096;
-// How long a send waits for the line to take more bytes before it looks at
-// the carrier again.
-constexpr int kWriteWaitMs = 250;
 // DiscardInput reads at most this much, so a flood cannot keep it busy.
 constexpr std::size_t kDiscardLimit = 1 << 16;
+// A flush gives up once the line has taken nothing for this long.
+constexpr double kFlushPatience = 0.25;
+constexpr int kFlushStepMs = 20;
+// The longest the end of a call waits for its last output to go out.
+constexpr double kCloseFlushSeconds = 2.0;
+// Pending output that has gone out leaves at most this much memory behind.
+constexpr std::size_t kKeptCapacity = 1 << 16;
 // How often WaitUntilTaken looks at the output queue again.
 constexpr int kTakeStepMs = 10;
 // Linux's pseudo-terminal slaves (Unix 98 ptys).
 constexpr unsigned kFirstPtySlaveMajor = 136;
 constexpr unsigned kLastPtySlaveMajor = 143;
+
+double MonotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Writes what the descriptor takes now. Its flags belong to the BBS that
+// handed it over as much as to the door, so O_NONBLOCK is set only for the
+// moment of the write (a socket is told per call instead).
+ssize_t WriteWithoutWaiting(int fd, bool socket, const char* data, std::size_t size) {
+  if (socket) return send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK)) return write(fd, data, size);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  ssize_t n = write(fd, data, size);
+  int error = errno;
+  fcntl(fd, F_SETFL, flags);
+  errno = error;
+  return n;
+}
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t size = sizeof type;
+  return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0;
+}
 
 // How the bytes not yet taken by the other side can be counted on `fd`.
 enum class Queue { Counted, Pty, Unseen };
@@ -41,12 +72,15 @@ Queue QueueOf(int fd, unsigned long& request) {
 }
 }  // namespace
 
-FdLine::FdLine(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
+FdLine::FdLine(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), now_(MonotonicSeconds) {}
 
 void FdLine::Open(const LineSettings&) {
   open_ = true;
   gone_ = inFd_ < 0 || outFd_ < 0;
+  outIsSocket_ = IsSocket(outFd_);
   input_.clear();
+  DropPending();
+  kernelQueued_ = -1;
 }
 
 void FdLine::SendText(std::string_view text) {
@@ -55,41 +89,88 @@ void FdLine::SendText(std::string_view text) {
 }
 
 bool FdLine::WriteRaw(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (gone_ || HangupSignalled()) return false;
-    ssize_t n = write(outFd_, bytes.data(), bytes.size());
+  if (!Writable() || HangupSignalled()) return false;
+  if (OutputPending() + bytes.size() > kMostPendingBytes) PushOutput();
+  if (!Writable()) return false;
+  if (OutputPending() + bytes.size() > kMostPendingBytes) {
+    MarkGone();  // this far behind, the caller is not reading
+    return false;
+  }
+  // A stall is counted from the moment output begins to wait.
+  if (OutputPending() == 0) lastProgress_ = now_();
+  pending_.append(bytes);
+  PushOutput();
+  return Writable();
+}
+
+void FdLine::PushOutput() {
+  while (Writable() && OutputPending() > 0) {
+    ssize_t n = WriteWithoutWaiting(outFd_, outIsSocket_, pending_.data() + pendingStart_, OutputPending());
     if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
+      pendingStart_ += static_cast<std::size_t>(n);
+      lastProgress_ = now_();
       lastWrite_ = std::chrono::steady_clock::now();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitWritable()) return false;
+      break;
     } else {
-      gone_ = true;  // EPIPE, EIO, ECONNRESET: the caller has gone
-      return false;
+      MarkGone();  // EPIPE, EIO, ECONNRESET: the caller has gone
     }
   }
-  return true;
+  if (OutputPending() == 0) {
+    pending_.clear();
+    pendingStart_ = 0;
+    if (pending_.capacity() > kKeptCapacity) pending_.shrink_to_fit();
+  } else if (pendingStart_ > kKeptCapacity && pendingStart_ > pending_.size() / 2) {
+    pending_.erase(0, pendingStart_);
+    pendingStart_ = 0;
+  }
 }
 
-// Waits while flow control holds the output back, giving up quietly once the
-// caller has gone.
-bool FdLine::WaitWritable() {
+// The system's own output queue (a serial port's, a socket's) shrinking is
+// the caller taking output too: a slow modem may take minutes to empty a
+// queue that the door filled at once.
+void FdLine::NoteKernelProgress() {
+  int queued = 0;
+  if (ioctl(outFd_, TIOCOUTQ, &queued) != 0) return;
+  if (kernelQueued_ >= 0 && queued < kernelQueued_) lastProgress_ = now_();
+  kernelQueued_ = queued;
+}
+
+bool FdLine::OutputStalled() {
+  if (OutputPending() == 0) return false;
+  NoteKernelProgress();
+  return now_() - lastProgress_ >= kOutputStallSeconds;
+}
+
+int FdLine::OutputPollFd() const { return Writable() && OutputPending() > 0 ? outFd_ : -1; }
+
+void FdLine::Flush(double maxSeconds) {
+  const double end = now_() + maxSeconds;
   for (;;) {
-    if (gone_ || HangupSignalled() || ModemLost()) return false;
+    PushOutput();
+    if (OutputPending() == 0 || !Writable() || HangupSignalled() || ModemLost()) return;
+    NoteKernelProgress();
+    double now = now_();
+    if (now >= end || now - lastProgress_ >= kFlushPatience) return;
     pollfd p{outFd_, POLLOUT, 0};
-    int r = poll(&p, 1, kWriteWaitMs);
-    if (r < 0 && errno != EINTR) {
-      gone_ = true;
-      return false;
-    }
-    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-      gone_ = true;
-      return false;
-    }
-    if (r > 0 && (p.revents & POLLOUT)) return true;
+    poll(&p, 1, kFlushStepMs);
   }
+}
+
+void FdLine::FlushBeforeClose() {
+  if (open_) Flush(kCloseFlushSeconds);
+}
+
+void FdLine::MarkGone() {
+  gone_ = true;
+  DropPending();
+}
+
+void FdLine::DropPending() {
+  pending_ = std::string();
+  pendingStart_ = 0;
 }
 
 bool FdLine::ReadAvailable() {
@@ -97,7 +178,7 @@ bool FdLine::ReadAvailable() {
   pollfd p{inFd_, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0) return false;
   if (p.revents & POLLNVAL) {
-    gone_ = true;
+    MarkGone();
     return false;
   }
   char buffer[kReadChunk];
@@ -106,7 +187,7 @@ bool FdLine::ReadAvailable() {
     Receive(buffer, static_cast<std::size_t>(n));
     return true;
   }
-  if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) gone_ = true;
+  if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) MarkGone();
   return false;
 }
 
@@ -136,17 +217,21 @@ void FdLine::DiscardInput() {
 bool FdLine::CarrierLost() {
   if (!open_) return false;
   if (gone_ || HangupSignalled() || ModemLost()) return true;
+  PushOutput();
+  if (OutputStalled()) MarkGone();
   // A hang-up shows on the input side even while nothing is read.
   pollfd p{inFd_, 0, 0};
-  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) gone_ = true;
+  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) MarkGone();
   return gone_;
 }
 
 void FdLine::WaitUntilTaken() {
   using std::chrono::milliseconds;
+  FlushBeforeClose();
+  // Output the line would not take even then has found no reader to wait for.
   unsigned long request = 0;
   Queue queue = QueueOf(outFd_, request);
-  if (!open_ || queue == Queue::Unseen) return;
+  if (!open_ || OutputPending() > 0 || queue == Queue::Unseen) return;
   auto now = std::chrono::steady_clock::now();
   auto end = queue == Queue::Pty ? lastWrite_ + milliseconds(kPtyLingerMs) : now + milliseconds(kTakeLimitMs);
   for (; now < end; now = std::chrono::steady_clock::now()) {
@@ -158,8 +243,10 @@ void FdLine::WaitUntilTaken() {
 }
 
 void FdLine::Close() {
+  FlushBeforeClose();
   open_ = false;
   input_.clear();
+  DropPending();
 }
 
 int FdLine::PollFd() const { return open_ && !gone_ ? inFd_ : -1; }

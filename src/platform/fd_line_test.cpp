@@ -68,11 +68,18 @@ TEST_F(FdLineTest, DeliversBytesInOrderAndSendsEveryByte) {
   EXPECT_FALSE(line.CarrierLost());
 }
 
-TEST_F(FdLineTest, SendWaitsForASlowReaderAndLosesNothing) {
+TEST_F(FdLineTest, SendNeverWaitsAndFlushDeliversEveryByteToASlowReader) {
   fcntl(out.w, F_SETPIPE_SZ, 4096);
-  fcntl(out.w, F_SETFL, fcntl(out.w, F_GETFL) | O_NONBLOCK);
+  const int flagsBefore = fcntl(out.w, F_GETFL);
   std::string text;
   for (int i = 0; i < 200000; ++i) text += static_cast<char>('A' + i % 26);
+  FdLine line(in.r, out.w);
+  line.Open({});
+  // Nobody reads yet: the send returns with most of the text pending.
+  line.SendText(text);
+  EXPECT_GT(line.OutputPending(), text.size() - 8192);
+  EXPECT_EQ(line.OutputPollFd(), out.w);
+  EXPECT_EQ(fcntl(out.w, F_GETFL), flagsBefore) << "the descriptor's flags are left as found";
   std::string received;
   std::thread reader([&] {
     char buf[1000];
@@ -82,13 +89,62 @@ TEST_F(FdLineTest, SendWaitsForASlowReaderAndLosesNothing) {
       usleep(100);
     }
   });
-  FdLine line(in.r, out.w);
-  line.Open({});
-  line.SendText(text);
+  line.Flush(60);
+  EXPECT_EQ(line.OutputPending(), 0u);
+  EXPECT_EQ(line.OutputPollFd(), -1);
   out.CloseWrite();
   reader.join();
   EXPECT_EQ(received, text);
   EXPECT_FALSE(line.CarrierLost());
+}
+
+// A caller who takes no output for the stall limit counts as gone; any byte
+// taken starts the count again.
+TEST_F(FdLineTest, OutputNobodyTakesForTheStallLimitIsCarrierLoss) {
+  fcntl(out.w, F_SETPIPE_SZ, 4096);
+  double now = 1000;
+  FdLine line(in.r, out.w);
+  line.UseTimeSource([&now] { return now; });
+  line.Open({});
+  line.SendText(std::string(10000, 'x'));
+  ASSERT_GT(line.OutputPending(), 0u);
+  now += kOutputStallSeconds - 1;
+  EXPECT_FALSE(line.CarrierLost());
+  char buf[4096];
+  ASSERT_EQ(read(out.r, buf, sizeof buf), 4096);
+  line.PushOutput();
+  now += kOutputStallSeconds - 1;
+  EXPECT_FALSE(line.CarrierLost()) << "the caller took output a moment ago";
+  now += 1;
+  EXPECT_TRUE(line.CarrierLost());
+  EXPECT_EQ(line.OutputPending(), 0u) << "output for a caller who has gone is dropped";
+  EXPECT_EQ(line.PollFd(), -1);
+}
+
+TEST_F(FdLineTest, OutputMoreThanACallerCanBeBehindIsCarrierLoss) {
+  FdLine line(in.r, out.w);
+  line.Open({});
+  const std::string screen(40000, 's');
+  std::size_t sent = 0;
+  while (!line.CarrierLost() && sent < 2 * FdLine::kMostPendingBytes) {
+    line.SendText(screen);
+    sent += screen.size();
+  }
+  EXPECT_TRUE(line.CarrierLost());
+  EXPECT_GT(sent, FdLine::kMostPendingBytes) << "not before the limit";
+  EXPECT_LE(sent, FdLine::kMostPendingBytes + 2 * screen.size() + (1 << 16));
+  EXPECT_EQ(line.OutputPending(), 0u);
+}
+
+TEST_F(FdLineTest, FlushGivesUpOnALineThatTakesNothing) {
+  fcntl(out.w, F_SETPIPE_SZ, 4096);
+  FdLine line(in.r, out.w);
+  line.Open({});
+  line.SendText(std::string(10000, 'x'));
+  auto start = std::chrono::steady_clock::now();
+  line.Flush(30);
+  line.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(FdLineTest, EndOfInputIsCarrierLoss) {
@@ -187,6 +243,52 @@ TEST_F(FdLineTest, LastBytesAreTakenBeforeTheDoorGoesOn) {
   pump.join();
   close(pair[0]);
   close(pair[1]);
+}
+
+// Output still pending in the door goes out first, then the wait for the
+// reader covers it too; a reader who takes nothing of it is not waited for.
+TEST_F(FdLineTest, PendingOutputIsHandedOverBeforeTheWaitForTheReader) {
+  for (bool reads : {true, false}) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    int small = 4096;
+    setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    fcntl(pair[1], F_SETFL, O_NONBLOCK);
+    FdLine line(pair[0], pair[0]);
+    line.Open({});
+    const std::string text(100000, 'w');
+    line.SendText(text);
+    ASSERT_GT(line.OutputPending(), 0u);
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> taken{0};
+    std::thread pump([&] {
+      char buf[2048];
+      while (reads && !done) {
+        ssize_t n = read(pair[1], buf, sizeof buf);
+        if (n > 0) taken += static_cast<std::size_t>(n);
+        usleep(1000);
+      }
+    });
+    auto start = std::chrono::steady_clock::now();
+    line.WaitUntilTaken();
+    auto waited = std::chrono::steady_clock::now() - start;
+    char byte;
+    if (reads) {
+      EXPECT_EQ(line.OutputPending(), 0u);
+      EXPECT_EQ(recv(pair[1], &byte, 1, MSG_PEEK | MSG_DONTWAIT), -1) << "bytes still unread";
+    } else {
+      EXPECT_GT(line.OutputPending(), 0u);
+      EXPECT_LT(waited, std::chrono::milliseconds(FdLine::kTakeLimitMs)) << "no wait for a reader who takes nothing";
+    }
+    done = true;
+    pump.join();
+    if (reads) {
+      EXPECT_EQ(taken, text.size());
+    }
+    line.Close();
+    close(pair[0]);
+    close(pair[1]);
+  }
 }
 
 TEST_F(FdLineTest, WaitForAPipeReaderIsBoundedAndEndsWithTheCaller) {

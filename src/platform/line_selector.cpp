@@ -142,4 +142,16 @@ void LineSelector::Close() {
 
 int LineSelector::PollFd() const { return line_ ? line_->PollFd() : -1; }
 
+std::size_t LineSelector::OutputPending() const { return line_ ? line_->OutputPending() : 0; }
+
+int LineSelector::OutputPollFd() const { return line_ ? line_->OutputPollFd() : -1; }
+
+void LineSelector::PushOutput() {
+  if (line_) line_->PushOutput();
+}
+
+void LineSelector::Flush(double maxSeconds) {
+  if (line_) line_->Flush(maxSeconds);
+}
+
 int LineSelector::CallerFd() const { return callerFd_; }

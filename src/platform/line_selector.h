@@ -56,6 +56,10 @@ class LineSelector : public SerialLine {
   // (FdLine::WaitUntilTaken), so the closing notice is not cut off.
   void Close() override;
   int PollFd() const override;
+  std::size_t OutputPending() const override;
+  int OutputPollFd() const override;
+  void PushOutput() override;
+  void Flush(double maxSeconds) override;
   std::string OpenError() const override { return openError_; }
 
   // The kind of line opened last (None before the first Open()).

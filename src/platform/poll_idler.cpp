@@ -33,12 +33,15 @@ void PollIdler::Idle(double maxSeconds) {
       timeoutMs -= gap;
     }
   }
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t count = 0;
   for (int fd : {line_.PollFd(), console_.KeyPollFd()}) {
     if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
   }
+  const int outFd = line_.OutputPollFd();
+  if (outFd >= 0) fds[count++] = pollfd{outFd, POLLOUT, 0};
   int ready = poll(count ? fds : nullptr, count, timeoutMs);
+  if (outFd >= 0) line_.PushOutput();
   lastWake_ = Clock::now();
   lastWakeWasInput_ = ready > 0;
 }

@@ -7,7 +7,8 @@ class SerialLine;
 class LocalConsole;
 
 // Waits in poll() on the caller's line and the sysop's keyboard, so the
-// door uses no processor while nobody types.
+// door uses no processor while nobody types. While output for the caller is
+// pending it also waits for the line to take more, and hands it over.
 class PollIdler : public Idler {
  public:
   PollIdler(SerialLine& line, LocalConsole& console) : line_(line), console_(console) {}

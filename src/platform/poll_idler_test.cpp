@@ -1,9 +1,12 @@
 #include "platform/poll_idler.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <thread>
 
 #include "screen/console.h"
 #include "platform/fd_line.h"
@@ -64,6 +67,32 @@ TEST_F(PollIdlerTest, WaitsTheTimeWhenNothingHappens) {
   PollIdler idler(caller, console);
   EXPECT_GE(SecondsFor(idler, 0.05), 0.045);
   EXPECT_LT(SecondsFor(idler, 0), 1.0);
+}
+
+// Output the line could not take at once goes out while the door waits, as
+// the caller reads it.
+TEST_F(PollIdlerTest, PendingOutputGoesOutWhileWaiting) {
+  fcntl(out[1], F_SETPIPE_SZ, 4096);
+  FdLine caller(line[0], out[1]);
+  caller.Open({});
+  NoKeys keyboard;
+  LocalConsole console(keyboard);
+  PollIdler idler(caller, console);
+  const std::string screen(100000, 's');
+  caller.SendText(screen);
+  ASSERT_GT(caller.OutputPending(), 0u);
+  std::string received;
+  std::thread reader([&] {
+    char buf[4096];
+    ssize_t n;
+    while (received.size() < screen.size() && (n = read(out[0], buf, sizeof buf)) > 0) received.append(buf, n);
+  });
+  for (int i = 0; i < 200 && caller.OutputPending() > 0; ++i) idler.Idle(0.05);
+  close(out[1]);  // ends the reader even when output was left behind
+  out[1] = -1;
+  reader.join();
+  EXPECT_EQ(caller.OutputPending(), 0u);
+  EXPECT_EQ(received, screen);
 }
 
 TEST_F(PollIdlerTest, InputNobodyTakesDoesNotSpin) {

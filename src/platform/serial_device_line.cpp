@@ -10,7 +10,6 @@
 
 #include "platform/line_signals.h"
 
-
 SerialDeviceLine::SerialDeviceLine(std::string path) : FdLine(-1, -1), path_(std::move(path)) {}
 
 SerialDeviceLine::SerialDeviceLine(int fd) : FdLine(fd, fd), fd_(fd) {}
@@ -65,6 +64,7 @@ bool SerialDeviceLine::ModemLost() {
 
 void SerialDeviceLine::Close() {
   if (!IsOpen()) return;
+  FlushBeforeClose();
   if (fd_ >= 0 && isTerminal_) {
     tcsetattr(fd_, TCSANOW, &saved_);
     ForgetTerminalSettings(fd_);

@@ -1,5 +1,6 @@
 #include "platform/serial_device_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
@@ -75,6 +76,43 @@ TEST_F(SerialDeviceLineTest, DeviceHangupIsCarrierLoss) {
   EXPECT_FALSE(line.CarrierLost());
   close(pty.master);
   pty.master = -1;
+  EXPECT_TRUE(line.CarrierLost());
+  line.Close();
+}
+
+// A modem holding the output back (XOFF here) may do so for a while; held
+// for the whole stall limit, it counts as the caller gone.
+TEST_F(SerialDeviceLineTest, OutputHeldBackByFlowControlForTheStallLimitIsCarrierLoss) {
+  fcntl(pty.master, F_SETFL, O_NONBLOCK);
+  auto flow = [this](const char* code) {
+    ASSERT_EQ(write(pty.master, code, 1), 1);
+    usleep(20000);
+  };
+  auto received = [this] {
+    std::size_t got = 0;
+    char buf[4096];
+    for (ssize_t n; (n = read(pty.master, buf, sizeof buf)) > 0;) got += static_cast<std::size_t>(n);
+    return got;
+  };
+  double now = 0;
+  SerialDeviceLine line(pty.path);
+  line.UseTimeSource([&now] { return now; });
+  line.Open({});
+  flow("\x13");
+  line.SendText(std::string(500000, 'x'));
+  EXPECT_EQ(received(), 0u) << "held back";
+  now += kOutputStallSeconds - 1;
+  EXPECT_FALSE(line.CarrierLost());
+  flow("\x11");
+  line.PushOutput();  // the line takes more: the count starts again
+  EXPECT_GT(received(), 0u);
+  flow("\x13");
+  received();
+  line.PushOutput();
+  ASSERT_GT(line.OutputPending(), 0u);
+  now += kOutputStallSeconds - 1;
+  EXPECT_FALSE(line.CarrierLost());
+  now += 1;
   EXPECT_TRUE(line.CarrierLost());
   line.Close();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ struct LineSettings {
   bool utf8 = false;  // the caller's terminal takes UTF-8, not code page 437
 };
 
+// How long a caller may accept none of the output waiting for them before
+// the line counts them as gone (carrier lost): a connection nobody reads, or
+// a modem held back by flow control, cannot hold the node longer than this.
+constexpr double kOutputStallSeconds = 60;
+
 // The caller's line (the serial driver of the door): bytes out, bytes in,
 // and the carrier. It reports no errors to the door.
 class SerialLine {
@@ -23,6 +29,7 @@ class SerialLine {
   // Mode 1: a send gives up quietly once the carrier is lost.
   virtual void SetCarrierMode(int mode) = 0;
   // Sends all bytes of `text`, in order, contiguously; nothing when closed.
+  // Never waits: what the line cannot take at once stays pending.
   virtual void SendText(std::string_view text) = 0;
   // True when at least one received byte is waiting.
   virtual bool BytesWaiting() = 0;
@@ -36,6 +43,16 @@ class SerialLine {
   virtual void Close() = 0;
   // A descriptor that becomes readable when bytes may be waiting, or -1.
   virtual int PollFd() const { return -1; }
+  // Bytes sent that the line has not taken yet.
+  virtual std::size_t OutputPending() const { return 0; }
+  // A descriptor that becomes writable when the line may take more of the
+  // pending output, or -1 when nothing is pending.
+  virtual int OutputPollFd() const { return -1; }
+  // Hands the line what it takes now of the pending output, without waiting.
+  virtual void PushOutput() {}
+  // Waits at most `maxSeconds` for the pending output to go out; gives up
+  // sooner once the caller has gone or takes nothing for a while.
+  virtual void Flush(double /*maxSeconds*/) {}
   // Why the last Open() found no line it could use ("" when it did).
   virtual std::string OpenError() const { return {}; }
 };

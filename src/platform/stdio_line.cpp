@@ -21,6 +21,8 @@ void StdioLine::Open(const LineSettings& settings) {
 }
 
 void StdioLine::Close() {
+  // The last output goes out before the terminal's own processing is back.
+  FlushBeforeClose();
   if (madeRaw_) {
     tcsetattr(InFd(), TCSANOW, &saved_);
     ForgetTerminalSettings(InFd());

@@ -127,6 +127,77 @@ TEST_F(TelnetLineTest, EnterAsCrLfOrCrNulIsOneCarriageReturn) {
   line.Close();
 }
 
+// zlib's compression of 100000 bytes "Z" (Python: zlib.compress(b"Z" * 100000, 9)).
+const std::string kCompressedZs =
+    std::string("\x78\xda\xed\xc1\x31\x01\x00\x00\x00\xc2\xa0\x9e\xeb\x1f\xc4\x1a\x1e\x40\x01", 19) +
+    std::string(98, '\0') + std::string("\xaf\x06\x40\x4f\x5c\x48", 6);
+constexpr char COMPRESS2 = 86;
+
+TEST_F(TelnetLineTest, CompressionIsRefusedAndNeverStartedByTheCaller) {
+  TelnetLine line(door);
+  OpenForTelnetClient(line);
+  Send(S({IAC, WILL, COMPRESS2, IAC, DO, COMPRESS2}));
+  EXPECT_EQ(Keys(line), "");
+  EXPECT_EQ(Received(), S({IAC, DONT, COMPRESS2, IAC, WONT, COMPRESS2}));
+  // The start of a compressed stream, unasked: what follows stays as it
+  // came (here: the compressed bytes themselves), nothing is inflated.
+  Send(S({IAC, SB, COMPRESS2, IAC, SE}) + kCompressedZs + "!");
+  const std::string keys = Keys(line);
+  ASSERT_LT(keys.size(), 1000u) << "inflated";
+  EXPECT_EQ(keys, kCompressedZs + "!");
+  EXPECT_FALSE(line.CarrierLost());
+  line.Close();
+}
+
+// A peer whose first telnet command starts compression: the offers go out,
+// and what follows is taken as it came.
+TEST_F(TelnetLineTest, CompressionAsTheFirstTelnetCommandIsNotObeyed) {
+  TelnetLine line(door);
+  line.Open({});
+  Send("a" + S({IAC, SB, COMPRESS2, IAC, SE}) + kCompressedZs);
+  EXPECT_EQ(Keys(line), "a" + kCompressedZs);
+  EXPECT_TRUE(line.PeerSpeaksTelnet());
+  EXPECT_EQ(Received(), kOffers);
+  line.Close();
+}
+
+// Subnegotiations of options not in effect are dropped whole, those of
+// options in effect passed on, wherever the reads cut them; the keys around
+// them and the commands after them count.
+TEST_F(TelnetLineTest, UnaskedSubnegotiationsAreDroppedAcrossReads) {
+  struct Case {
+    std::string in, keys, answer;
+  } cases[] = {
+      {S({'a', IAC, SB, NAWS, 0, 80, 0, 24, IAC, SE, 'b'}), "ab", ""},
+      {S({'a', IAC, SB, TTYPE, IAC, IAC, IAC, SB, 'x', IAC, SE, 'b'}), "ab", ""},
+      {S({IAC, SB, COMPRESS2, 'q', IAC, WILL, TTYPE, 'c'}), "c", S({IAC, DONT, TTYPE})},
+      {S({IAC, SB, NAWS, IAC, IAC, SB, COMPRESS2, IAC, SE, 'd'}), "d", ""},
+      {S({IAC, WILL, IAC, 'e', IAC, IAC}), S({'e', IAC}), S({IAC, DONT, IAC})},
+      // Suppress-go-ahead is agreed: its subnegotiations go to libtelnet whole.
+      {S({IAC, WILL, SGA, 'a', IAC, SB, SGA, 1, IAC, IAC, 2, IAC, SE, 'b'}), "ab", ""},
+      {S({IAC, WILL, SGA, IAC, SB, SGA, 'q', IAC, WILL, TTYPE, 'c'}), "c", S({IAC, DONT, TTYPE})},
+  };
+  for (const Case& c : cases) {
+    for (bool byteByByte : {false, true}) {
+      TelnetLine line(door);
+      OpenForTelnetClient(line);
+      std::string keys;
+      if (byteByByte) {
+        for (char b : c.in) {
+          Send(std::string(1, b));
+          keys += Keys(line);
+        }
+      } else {
+        Send(c.in);
+        keys = Keys(line);
+      }
+      EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.in) << (byteByByte ? " byte by byte" : "");
+      EXPECT_EQ(Received(), c.answer) << testing::PrintToString(c.in);
+      line.Close();
+    }
+  }
+}
+
 TEST_F(TelnetLineTest, ClosedConnectionIsCarrierLoss) {
   TelnetLine line(door);
   line.Open({});
