@@ -154,6 +154,19 @@ void MainMenu(DoorState& st) {
   }
 }
 
+void RefusePlayingElsewhere(DoorState& st) {
+  // Laid out as the refusal of a caller who used up today's games.
+  PrintAt(st, 1, 1, 16, 0, 0);
+  Say(st, st.GameName, 5, 36, 13, -1);
+  Say(st, "This name is already playing on another node.", 11, 18, 15, 0);
+  Say(st, "Exiting", 14, 29, 12, -1);
+  Say(st, " " + st.GameName + "...", -1, -1, 14, -1);
+  Pause(st, 5, 1);
+  PrintAt(st, 1, 1, 16, -1, 0);
+  st.ExitReason = kExitPlayingElsewhere;
+  ExitDoor(st);
+}
+
 void ConfirmQuit(DoorState& st) {
   for (int row = 9; row <= 18; ++row) Say(st, std::string(36, ' '), row, 20, -1, 0);
   Say(st, "Do you really want to", 10, 26, 14, 0);

@@ -10,6 +10,9 @@ struct DoorState;
 int RunDoor(DoorState& st);
 // The main menu; returns only when the caller chose to play.
 void MainMenu(DoorState& st);
+// The caller's name is in a call on another node: tell, log and end the
+// call without touching the caller's record.
+[[noreturn]] void RefusePlayingElsewhere(DoorState& st);
 // "Do you really want to quit"; returns on "N", ends the call on "Y".
 void ConfirmQuit(DoorState& st);
 // Line 13 of the configuration: the games a player may start per day.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/board.h"
@@ -25,6 +26,7 @@ enum ExitReasonCode : int {
   kExitCarrierDropped = 8,
   kExitTimeLimit = 9,
   kExitForcedBySysop = 10,
+  kExitPlayingElsewhere = 11,  // the caller's name is in a call on another node
 };
 
 // The settings of the configuration file.
@@ -129,6 +131,7 @@ struct DoorState {
   int ExitReason = 0;
 
   // The caller's record and today's allowance.
+  std::unique_ptr<DiskHold> PlayerHold;  // the caller's name, held from the load to the end
   CallerRecord CurrentPlayer;
   bool MayPlay = false;
   std::string PreviousVisit;

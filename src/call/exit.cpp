@@ -1,6 +1,7 @@
 #include "call/exit.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ const char* const kExitTexts[] = {
     "None ANSI - Aborted Game",   "Selected No, To Time Adjustment",
     "No-Input Time-Out",          "Carrier Dropped",
     "Time Limit Exceeded",        "Forced Off By Sysop",
+    "Already Playing On Another Node",
 };
 
 struct FatalMessage {
@@ -113,7 +115,8 @@ std::vector<std::string> StartupMessage(const DoorState& st, int number) {
 }  // namespace
 
 void ExitDoor(DoorState& st) {
-  bool clearFirst = st.ExitReason == kExitProgramError || st.ExitReason == kExitAlreadyPlayed;
+  bool clearFirst = st.ExitReason == kExitProgramError || st.ExitReason == kExitAlreadyPlayed ||
+                    st.ExitReason == kExitPlayingElsewhere;
   if (!clearFirst) {
     if (st.ExitReason != kExitCarrierDropped) PrintAt(st, 1, 1, 16, 0, 0);
     Say(st, "Updating ", 1, 1, 14, 0);
@@ -140,7 +143,7 @@ void ExitDoor(DoorState& st) {
 
 void WriteLogEntry(DoorState& st, int code) {
   if (UpperCase(st.Config.LogSetting) != "LOG") return;
-  if (code < 1 || code > 10) code = kExitProgramError;
+  if (code < 1 || code > static_cast<int>(std::size(kExitTexts))) code = kExitProgramError;
   // One write per entry, so entries of several nodes never interleave.
   std::string entry = std::string(58, '=') + "\r\n" + st.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
@@ -157,6 +160,7 @@ void EndProgram(DoorState& st) {
     st.io.serial.Close();
     st.PortOpen = false;
   }
+  st.PlayerHold.reset();  // the caller's name is free for the next call
   throw ProgramEnd{0};
 }
 
