@@ -277,7 +277,7 @@ TEST_F(PlayerFile, ASaveKeepsWhatTheDayRollOverChanged) {
   EXPECT_EQ(after.GamesLeft, 0);
   EXPECT_EQ(after.MonthScore, 150);
   EXPECT_EQ(after.DayScore[11], 50);
-  // A field the call changes later is written, and only that one.
+  // A field the call changes later is written.
   st.CurrentPlayer.GamesLeft = 1;
   SavePlayer(st);
   EXPECT_EQ(ReadPlayers(call)[0].GamesLeft, 1);
