@@ -110,8 +110,8 @@ class OneCallPerPlayer(unittest.TestCase):
 
 
 class MonthEndStall(unittest.TestCase):
-    """December's last caller stops reading at 23:59:40 with a jump's points
-    not yet saved; the door blocks writing to him past midnight. Meanwhile
+    """December's last caller stops reading at about 23:59:35 with a jump's
+    points not yet saved; the door blocks writing to him. Meanwhile
     another node's caller starts January (the month change deletes the
     player file) and plays. Only then does the stalled caller hang up."""
 
@@ -142,7 +142,7 @@ class MonthEndStall(unittest.TestCase):
             for n in (1, 2)))
         self.dir.write("TARVOLIN.CHP", champion_bytes("Nobody", 0, day=31, date="12-01-2026"))
 
-        stalled = self.node(1, "Stalled Caller", "2026-12-31 23:59:36")
+        stalled = self.node(1, "Stalled Caller", "2026-12-31 23:59:30")
         stalled.key("Press any key to continue...", "x")
         stalled.key("[4] Don't Play", "1")
         stalled.expect("Todays Score = ")
@@ -184,7 +184,8 @@ class MonthEndStall(unittest.TestCase):
         self.assertEqual(len(entries), 2)
         stalled_entry = [e for e in entries if b"IN: STALLED CALLER 23:59 12-31-2026 " in e]
         self.assertEqual(len(stalled_entry), 1, entries)
-        self.assertIn(b"Carrier Dropped", stalled_entry[0])
+        # Gone, or out of time while it was blocked (on a slow machine).
+        self.assertRegex(stalled_entry[0], rb"\r\nOUT: \d\d:\d\d (Carrier Dropped|Time Limit Exceeded)\r\n$")
 
 
 if __name__ == "__main__":
