@@ -23,7 +23,8 @@ struct Options {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "Usage: TV_SETUP.COM [--file=NAME] [--OPTION=VALUE ...] [--write]\n"
-               "Writes the Tarvolin configuration file (TARVOLIN.CFG unless --file says).\n"
+               "Writes the Tarvolin configuration file (TARVOLIN.CFG unless --file says;\n"
+               "the name is stored in capitals, as the door reads it, with no directory).\n"
                "Without --write every line is asked, with the current value as the default;\n"
                "with --write the values come from the options, the existing file, or the\n"
                "defaults, and nothing is asked. Options, one per line of the file:\n");
@@ -35,6 +36,26 @@ int FieldIndex(const std::string& option) {
     if (option == kConfigFields[i].option) return i;
   }
   return -1;
+}
+
+// The configuration file's name from --file: the door looks for it in its
+// own directory under the name in capitals (it reads its command line in
+// capitals), so the name is stored that way. False (after a message) for a
+// name with a directory part.
+bool TakeFileName(const std::string& given, Options& o) {
+  if (given.find('/') != std::string::npos) {
+    std::fprintf(stderr,
+                 "TV_SETUP: --file=%s: give a name without a directory. The door opens its configuration\n"
+                 "file in its own directory under the name on its command line in capitals\n"
+                 "(TARVOLIN NODE3.CFG); write the file there, in the door directory.\n",
+                 given.c_str());
+    return false;
+  }
+  o.file = UpperCase(given);
+  if (o.file != given)
+    std::printf("The door reads its command line in capitals: %s is written as %s.\n", given.c_str(),
+                o.file.c_str());
+  return true;
 }
 
 // Reads the command line; false (after a message) when it is wrong.
@@ -49,7 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       PrintUsage(stdout);
       std::exit(0);
     } else if (name == "--file" && eq != std::string::npos && eq + 1 < arg.size()) {
-      o.file = arg.substr(eq + 1);
+      if (!TakeFileName(arg.substr(eq + 1), o)) return false;
     } else if (name.rfind("--", 0) == 0 && eq != std::string::npos && FieldIndex(name.substr(2)) >= 0) {
       o.given[FieldIndex(name.substr(2))] = arg.substr(eq + 1);
     } else {

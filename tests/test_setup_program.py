@@ -70,16 +70,38 @@ class SetupProgram(unittest.TestCase):
 
     def test_reads_the_lines_the_door_reads(self):
         # Line ends of every kind the door takes (CR LF, CR alone, LF alone),
-        # and values with blanks around them, as the door strips them.
+        # values with blanks around them, as the door strips them, and a
+        # UTF-8 byte-order mark before the first line, which the door ignores.
         ends = ["\r\n", "\n", "\r"]
         values = ["2/5", " Y ", "TEST BBS", "Test Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
                   "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", " 3 "]
-        self.dir.write("TARVOLIN.CFG", "".join(v + ends[i % 3] for i, v in enumerate(values)).encode())
+        self.dir.write("TARVOLIN.CFG", b"\xef\xbb\xbf" + "".join(v + ends[i % 3] for i, v in enumerate(values)).encode())
         r = self.run_setup(["--games=5", "--write"])
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(self.dir.read("TARVOLIN.CFG"), crlf_file([
             "2/5", "Y", "TEST BBS", "Test Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
             "BULLETIN.ANS", "Tarvolin", "Welcome, tester!", "CP437", "5"]))
+
+    def test_file_names_in_capitals_and_without_a_directory(self):
+        # The door reads its command line in capitals: TARVOLIN node3.cfg
+        # opens NODE3.CFG, which is the name written.
+        r = self.run_setup(["--file=node3.cfg", "--bbs-name=B", "--sysop-name=S", "--write"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"node3.cfg is written as NODE3.CFG", r.stdout)
+        self.assertEqual(sorted(os.listdir(self.dir.path)), ["NODE3.CFG"])
+        self.assertEqual(self.dir.read("NODE3.CFG").split(b"\r\n")[2], b"B")
+        # An existing file is found under the same name.
+        r = self.run_setup(["--file=Node3.Cfg", "--games=9", "--write"])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.dir.read("NODE3.CFG").split(b"\r\n")[2:13:10], [b"B", b"9"])
+        os.mkdir(os.path.join(self.dir.path, "nodes"))
+        for name in ("nodes/NODE4.CFG", "/tmp/NODE4.CFG", "./NODE4.CFG"):
+            with self.subTest(name=name):
+                r = self.run_setup(["--file=" + name, "--bbs-name=B", "--sysop-name=S", "--write"])
+                self.assertEqual(r.returncode, 2)
+                self.assertIn(b"give a name without a directory", r.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.dir.path, "nodes", "NODE4.CFG")))
+                self.assertFalse(os.path.exists(os.path.join(self.dir.path, "NODE4.CFG")))
 
     def test_end_of_input_cancels_without_writing(self):
         self.dir.write("TARVOLIN.CFG", config_lines())

@@ -17,6 +17,9 @@ std::string StripBlanks(std::string_view text) {
 }
 
 std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t maxLines) {
+  // Some editors begin a text they save as UTF-8 with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   std::vector<std::string> lines;
   std::string line;
   bool open = false;  // a line has begun and not yet ended
@@ -38,13 +41,19 @@ std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t maxL
 
 std::string GroupThousands(const std::string& digits) {
   std::string s = digits.substr(std::min(digits.find_first_not_of(' '), digits.size()));
+  // The sign stands before the groups, not in the first one.
+  std::string sign;
+  if (!s.empty() && s.front() == '-') {
+    sign = "-";
+    s.erase(0, 1);
+  }
   std::size_t n = s.size();
-  if (n <= 3) return s;
+  if (n <= 3) return sign + s;
   std::size_t r = n % 3;
   std::string result = s.substr(0, r);
   for (std::size_t pos = r; pos < n; pos += 3) result += "," + s.substr(pos, 3);
   if (!result.empty() && result.front() == ',') result.erase(0, 1);
-  return result;
+  return sign + result;
 }
 
 std::string OrdinalText(int day) {

@@ -14,6 +14,7 @@ enum ExitReasonCode : int {
   kExitCarrierDropped = 8,
   kExitTimeLimit = 9,
   kExitForcedBySysop = 10,
+  kExitPlayingElsewhere = 11,  // the caller's name is in a call on another node
 };
 
 // Thrown where it becomes known that the call is over (the caller's choice,

@@ -40,6 +40,16 @@ TEST(Configuration, ReadsEveryLineWithAnyLineEnd) {
   }
 }
 
+// As some Windows editors save it: a UTF-8 byte-order mark before line 1.
+TEST(Configuration, AByteOrderMarkIsIgnored) {
+  FakeCall call;
+  call.WriteFile("TARVOLIN.CFG", "\xEF\xBB\xBF" + CrLfLines(SampleConfigLines()));
+  call.settings.ConfigFile = "TARVOLIN.CFG";
+  ReadConfiguration(call.st, call.settings);
+  EXPECT_EQ(call.settings.Config.ComPort, "2");
+  EXPECT_EQ(call.settings.Config.BbsName, "SAMPLE BBS");
+}
+
 TEST(Configuration, LineValues) {
   struct Case {
     int line;

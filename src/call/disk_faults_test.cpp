@@ -169,6 +169,20 @@ TEST_F(CallEnd, ADiskFullAtEachWriteStopsTheEndThere) {
   }
 }
 
+// A bulletin named in a directory that does not exist: "Path Not Found"
+// (76), not a missing file; the record was saved before.
+TEST_F(CallEnd, ABulletinInAMissingDirectoryIsPathNotFound) {
+  std::vector<std::string> config = SampleConfigLines();
+  config[7] = "BULL.TXT";
+  config[8] = "nodir/BULL.ANS";
+  call.WriteFile("TARVOLIN.CFG", CrLfLines(config));
+  std::string said = RunCall();
+  EXPECT_NE(said.find("Tarvolin ERROR 76: Path Not Found"), std::string::npos) << said;
+  EXPECT_EQ(call.ReadFile("TARVOLIN.ERR"), "Tarvolin ERROR 76 on 12-12-2026 at 12:00:03\r\n");
+  EXPECT_EQ(SavedVisit(), "12-10-2026");
+  EXPECT_FALSE(call.Exists("nodir"));
+}
+
 // The disk fills up in the middle of the log entry: the part that fitted
 // is taken back, and the error line does not fit either.
 TEST_F(CallEnd, AFullDiskLeavesNoPartOfTheLogEntry) {

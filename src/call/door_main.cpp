@@ -24,19 +24,25 @@ constexpr int kInputPastEnd = 62;
 
 using enum Colour;
 
-// The caller has used up today's games: tell and end the call.
-[[noreturn]] void RefuseCaller(Call& st) {
+// Tells the caller why the call cannot go on (`message` at row 11, column
+// `col`) and ends it for `reason`.
+[[noreturn]] void Refuse(Call& st, int col, const std::string& message, ExitReasonCode reason) {
   Screens& out = st.screens;
   Text(out, 1, 1, ClearScreen, Black, "");
   Text(out, 5, 36, LightMagenta, Keep, kGameName);
-  Text(out, 11, 20, White, Black, "This game may only be played once a day.");
+  Text(out, 11, col, White, Black, message);
   Text(out, 14, 29, LightRed, Keep, "Exiting");
   Text(out, Yellow, Keep, " " + kGameName + "...");
   Pause(st, 5);
   // A caller who hung up meanwhile has not merely been refused.
   CheckCarrier(st);
   Text(out, 1, 1, ClearScreen, Keep, "");
-  throw CallEnd{kExitAlreadyPlayed};
+  throw CallEnd{reason};
+}
+
+// The caller has used up today's games: tell and end the call.
+[[noreturn]] void RefuseCaller(Call& st) {
+  Refuse(st, 20, "This game may only be played once a day.", kExitAlreadyPlayed);
 }
 
 void DrawMenu(Screens& out) {
@@ -124,6 +130,10 @@ void MainMenu(Call& st) {
       if (MenuChoice(st, key)) break;
     }
   }
+}
+
+void RefusePlayingElsewhere(Call& st) {
+  Refuse(st, 18, "This name is already playing on another node.", kExitPlayingElsewhere);
 }
 
 void ConfirmQuit(Call& st) {

@@ -12,6 +12,9 @@ struct CallSettings;
 int RunDoor(Call& st, CallSettings& settings);
 // The main menu; returns only when the caller chose to play.
 void MainMenu(Call& st);
+// The caller's name is in a call on another node: tell, log and end the
+// call without touching the caller's record.
+[[noreturn]] void RefusePlayingElsewhere(Call& st);
 // "Do you really want to quit"; returns on "N", ends the call on "Y".
 void ConfirmQuit(Call& st);
 // Line 13 of the configuration: the games a player may start per day.

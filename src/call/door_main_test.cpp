@@ -7,6 +7,9 @@
 #include "records/record_codec.h"
 #include "call/exit.h"
 #include "call/fake_call.h"
+#include "call/player_file.h"
+#include "call/records_test_support.h"
+#include "records/player_file.h"
 
 namespace {
 
@@ -282,6 +285,43 @@ TEST(MainMenu, RefusalScreenForACallerWithoutGamesToday) {
   EXPECT_EQ(call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
   EXPECT_TRUE(Has(call.ReadFile("TARVOLIN.LOG"), "OUT: 12:00 Already Played Today\r\n"));
   EXPECT_FALSE(call.Exists("TARVOLIN.DAT"));
+}
+
+// A name another call holds (on any node) is turned away before its record
+// is read, on a screen laid out as the refusal above, and logged.
+TEST(MainMenu, RefusalScreenForANamePlayingOnAnotherNode) {
+  FakeCall call;
+  Call& st = call.st;
+  CallSettings& settings = call.settings;
+  call.ConnectCaller();
+  st.time.CallOpened = true;
+  settings.Config.LogSetting = "LOG";
+  settings.Config.DoorTitle = "Tarvolin";
+  settings.Config.BbsName = "SAMPLE BBS";
+  settings.LogInLine = "IN: X";
+  st.time.StartTime = 43200;
+  st.time.Deadline = 43200 + 3600;
+  settings.UserName = "SAMPLE CALLER";
+  settings.GamesPerDay = 3;
+  auto otherCall = call.disk.Hold("TARVOLIN.USE", HoldSlot("SAMPLE CALLER"));
+  records_test::WritePlayers(call, {records_test::Player("SAMPLE CALLER", 300)});
+  const std::string before = call.ReadFile("TARVOLIN.DAT");
+  EXPECT_EQ(RunCall(st, [](Call& c) { LoadPlayer(c); }), 0);
+  const std::string& sent = call.Sent();
+  EXPECT_TRUE(Has(sent, "\x1b[1;35m\x1b[5;36HTarvolin"));
+  EXPECT_TRUE(Has(sent, "\x1b[1;37m\x1b[40m\x1b[11;18HThis name is already playing on another node."));
+  EXPECT_TRUE(Has(sent, "\x1b[1;31m\x1b[14;29HExiting\x1b[1;33m Tarvolin..."));
+  EXPECT_EQ(call.ScreenRow(1), "");
+  EXPECT_EQ(call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
+  EXPECT_TRUE(Has(call.ReadFile("TARVOLIN.LOG"), "OUT: 12:00 Already Playing On Another Node\r\n"));
+  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), before);
+  EXPECT_EQ(st.session.CurrentPlayer.RecordNumber, 0);
+  // Once the other call has ended, the name plays.
+  otherCall.reset();
+  FakeCall next(call.disk);
+  next.settings.UserName = "SAMPLE CALLER";
+  LoadPlayer(next.st);
+  EXPECT_EQ(next.st.session.CurrentPlayer.RecordNumber, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "call/screen_output.h"
@@ -10,6 +11,7 @@
 
 class Clock;
 class Disk;
+class DiskHold;
 class Idler;
 class LocalConsole;
 class ProgramStarter;
@@ -98,6 +100,7 @@ struct TimeLimit {
 // The player's session: the caller's record, the champion record, today's
 // day and the games left.
 struct Session {
+  std::unique_ptr<DiskHold> PlayerHold;  // the caller's name, held from the load to the end
   CallerRecord CurrentPlayer;
   bool MayPlay = false;
   std::string PreviousVisit;

@@ -146,6 +146,13 @@ TEST(DropFileLines, AnyLineEndAndNoMoreThanSixtyLines) {
   }
 }
 
+TEST(DropFileLines, AByteOrderMarkIsIgnored) {
+  FakeCall call;
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", "\xEF\xBB\xBF" + DoorSys("COM0:", "", "eve", "12", "GR")), 0);
+  EXPECT_TRUE(call.settings.LocalMode);  // line 1 read as COM0:
+  EXPECT_EQ(call.settings.UserName, "EVE");
+}
+
 // DOOR32.SYS with comm type `commType` and handle `handle`: the port the
 // door opens for it, with configuration line 1 `line1`.
 std::string Door32Port(int commType, int handle, const std::string& line1 = "2") {

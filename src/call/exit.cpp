@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ const char* const kExitTexts[] = {
     "None ANSI - Aborted Game",   "Selected No, To Time Adjustment",
     "No-Input Time-Out",          "Carrier Dropped",
     "Time Limit Exceeded",        "Forced Off By Sysop",
+    "Already Playing On Another Node",
 };
 
 struct FatalMessage {
@@ -171,7 +173,7 @@ void ReportFailure(Call& st, const DoorError& failure) {
 // The update of the records and the closing notice on both screens.
 void CloseCall(Call& st, ExitReasonCode reason) {
   Screens& out = st.screens;
-  if (reason == kExitProgramError || reason == kExitAlreadyPlayed) {
+  if (reason == kExitProgramError || reason == kExitAlreadyPlayed || reason == kExitPlayingElsewhere) {
     Text(out, 1, 1, ClearScreen, Black, "");
   } else {
     // After a lost carrier the notice of it stays on the sysop's screen.
@@ -255,12 +257,13 @@ int RunCall(Call& st, const std::function<void(Call&)>& body) {
     if (ending.failure) ReportOnce(st, *ending.failure);
   }
   CloseLine(st);
+  st.session.PlayerHold.reset();  // the caller's name is free for the next call
   return kExitCode;
 }
 
 void WriteLogEntry(Call& st, ExitReasonCode code) {
   if (UpperCase(st.settings.Config.LogSetting) != "LOG") return;
-  if (code < kExitProgramError || code > kExitForcedBySysop) code = kExitProgramError;
+  if (code < kExitProgramError || code > static_cast<int>(std::size(kExitTexts))) code = kExitProgramError;
   // One write per entry, so entries of several nodes never interleave.
   std::string entry = std::string(58, '=') + "\r\n" + st.settings.LogInLine + "\r\n" + "OUT: " +
                       TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";

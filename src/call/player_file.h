@@ -2,8 +2,10 @@
 
 struct Call;
 
-// Finds or adds the caller's record; sets CurrentPlayer, MayPlay,
-// PreviousVisit, TodayNumber and the games left in this call.
+// Holds the caller's name for the rest of the call (a name held by another
+// call is refused: the call ends), then finds or adds the caller's record;
+// sets CurrentPlayer, MayPlay, PreviousVisit, TodayNumber and the games left
+// in this call.
 void LoadPlayer(Call& st);
 // Writes CurrentPlayer back into its record.
 void SavePlayer(Call& st);

@@ -5,6 +5,8 @@
 #include "base/errors.h"
 #include "call/records_test_support.h"
 #include "call/call_files.h"
+#include "call/exit.h"
+#include "call/rollover.h"
 #include "records/player_file.h"
 
 namespace {
@@ -182,6 +184,129 @@ TEST_F(PlayerFile, UpdateBestSavesFirst) {
   UpdateBest(st);
   EXPECT_EQ(ReadPlayers(call)[0].MonthScore, 9000);
   EXPECT_EQ(ReadChampion(call).BestScore, 9000);
+}
+
+// A caller loaded on the last day of December at record `number`; another
+// node's first call of January then rolls the month over and plays.
+struct MonthChangeDuringACall {
+  explicit MonthChangeDuringACall(int number) {
+    ChampionRecord december = Champion(31);
+    december.ChampDate = "12-01-2026";
+    WriteChampion(late, december);
+    std::vector<PlayerRecord> players;
+    for (int n = 1; n < number; ++n) players.push_back(Player("PLAYER " + std::to_string(n), 10 * n));
+    WritePlayers(late, players);
+    late.clock.date = "12-31-2026";
+    late.settings.UserName = "LATE CALLER";
+    late.settings.GamesPerDay = 3;
+    LoadPlayer(late.st);
+    late.st.session.CurrentPlayer.MonthScore += 9000;
+    late.st.session.CurrentPlayer.TodayScore() += 9000;
+    other.clock.date = "01-01-2027";
+    other.settings.UserName = "JANUARY CALLER";
+    other.settings.GamesPerDay = 3;
+    DayRollOver(other.st);
+    BestRollOver(other.st);
+    LoadPlayer(other.st);
+    other.st.session.CurrentPlayer.MonthScore += 25;
+    SavePlayer(other.st);
+  }
+  FakeCall late;
+  FakeCall other{late.disk};
+};
+
+TEST(PlayerFileSave, ALateSaveAfterAMonthChangeWritesNothing) {
+  struct Case {
+    int number;          // the late caller's record in December
+    bool inNewMonth;     // January's file has a record of that name at that number too
+  };
+  for (const Case& c : {Case{1, false}, Case{5, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.number);
+    MonthChangeDuringACall m(c.number);
+    std::vector<PlayerRecord> expected = ReadPlayers(m.late);
+    if (c.inNewMonth) {
+      expected.push_back(Player("LATE CALLER", 0));
+      WritePlayers(m.late, expected);
+    }
+    const std::string before = m.late.ReadFile("TARVOLIN.DAT");
+    EXPECT_FALSE(SavePlayer(CallFiles(m.late.st), m.late.st.session.CurrentPlayer));
+    UpdateBest(m.late.st);  // a closed month's points raise no best score
+    EXPECT_EQ(m.late.ReadFile("TARVOLIN.DAT"), before);
+    std::vector<PlayerRecord> january = ReadPlayers(m.late);
+    ASSERT_EQ(january.size(), c.inNewMonth ? 2u : 1u);  // no gap of empty records
+    EXPECT_EQ(january[0].PlayerName, "JANUARY CALLER");
+    EXPECT_EQ(january[0].MonthScore, 25);
+    EXPECT_EQ(ReadChampion(m.late).BestScore, 5000);
+    EXPECT_EQ(ReadChampion(m.late).ChampDate, "01-01-2027");
+  }
+}
+
+TEST(PlayerFileSave, ALateSaveIntoAnEmptyNewMonthMakesNoFile) {
+  MonthChangeDuringACall m(3);
+  m.late.files.Delete("TARVOLIN.DAT");  // the new month's first call has not come yet
+  EXPECT_FALSE(SavePlayer(CallFiles(m.late.st), m.late.st.session.CurrentPlayer));
+  EXPECT_FALSE(m.late.Exists("TARVOLIN.DAT"));
+}
+
+TEST_F(PlayerFile, ASaveNeverWritesOverAnotherName) {
+  WritePlayers(call, {Player("A", 1), Player("SAMPLE CALLER", 2)});
+  LoadPlayer(st);
+  st.session.CurrentPlayer.MonthScore = 500;
+  // The same file, with another player at the caller's number.
+  WritePlayers(call, {Player("A", 1), Player("SOMEONE ELSE", 7)});
+  const std::string before = call.ReadFile("TARVOLIN.DAT");
+  EXPECT_FALSE(SavePlayer(CallFiles(st), st.session.CurrentPlayer));
+  EXPECT_EQ(call.ReadFile("TARVOLIN.DAT"), before);
+}
+
+// The day's maintenance clears every player's games left while the caller
+// plays on past midnight: the save writes only what the call changed.
+TEST_F(PlayerFile, ASaveKeepsWhatTheDayRollOverChanged) {
+  PlayerRecord mine = Visited("SAMPLE CALLER", "12-12-2026", 2);
+  WritePlayers(call, {mine});
+  WriteChampion(call, Champion(12));
+  LoadPlayer(st);
+  EXPECT_EQ(st.session.CurrentPlayer.GamesLeft, 2);
+  FakeCall nextDay(call.disk);
+  nextDay.clock.date = "12-13-2026";
+  DayRollOver(nextDay.st);
+  ASSERT_EQ(ReadPlayers(call)[0].GamesLeft, 0);
+  st.session.CurrentPlayer.MonthScore += 50;
+  st.session.CurrentPlayer.TodayScore() += 50;
+  SavePlayer(st);
+  PlayerRecord after = ReadPlayers(call)[0];
+  EXPECT_EQ(after.GamesLeft, 0);
+  EXPECT_EQ(after.MonthScore, 150);
+  EXPECT_EQ(after.DayScore[11], 50);
+  // A field the call changes later is written.
+  st.session.CurrentPlayer.GamesLeft = 1;
+  SavePlayer(st);
+  EXPECT_EQ(ReadPlayers(call)[0].GamesLeft, 1);
+  EXPECT_EQ(ReadPlayers(call)[0].MonthScore, 150);
+}
+
+TEST_F(PlayerFile, TheNameIsHeldFromTheLoadToTheEndOfTheCall) {
+  const std::int64_t slot = HoldSlot("SAMPLE CALLER");
+  EXPECT_FALSE(call.disk.IsHeld("TARVOLIN.USE", slot));
+  LoadPlayer(st);
+  EXPECT_TRUE(call.disk.IsHeld("TARVOLIN.USE", slot));
+  EXPECT_EQ(call.ReadFile("TARVOLIN.USE"), "");
+  RunCall(st, [](Call&) {});  // the call ends
+  EXPECT_FALSE(call.disk.IsHeld("TARVOLIN.USE", slot));
+}
+
+// One byte per name as records compare names: trailing blanks and the
+// characters past 30 do not count, letter case does.
+TEST(PlayerHold, SlotsFollowTheRecordsNames) {
+  const std::string thirty(30, 'N');
+  EXPECT_EQ(HoldSlot("SAMPLE CALLER"), HoldSlot("SAMPLE CALLER   "));
+  EXPECT_EQ(HoldSlot(thirty), HoldSlot(thirty + "MORE"));
+  EXPECT_NE(HoldSlot("SAMPLE CALLER"), HoldSlot("Sample Caller"));
+  EXPECT_NE(HoldSlot("A"), HoldSlot("B"));
+  for (const char* name : {"", "A", "SAMPLE CALLER", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"}) {
+    EXPECT_GE(HoldSlot(name), 0);
+    EXPECT_LT(HoldSlot(name), std::int64_t{1} << 62);
+  }
 }
 
 TEST_F(PlayerFile, CreateChampionFileStartsAFreshMonth) {

@@ -27,6 +27,15 @@ enum class OpenMode {
   Append,           // made when missing; every write goes to the end
 };
 
+// Which file an open file is, as the file system tells files apart. A file
+// deleted and made again under its name is another file, though the system
+// may give the new one the old one's number once nobody holds the old one.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // One open file. Failures throw the matching DoorError; closed by the
 // destructor.
 class DiskFile {
@@ -51,6 +60,8 @@ class DiskFile {
   virtual void CutTo(std::int64_t length) = 0;
   // Flushes and closes; errors throw (the destructor closes quietly).
   virtual void Close() = 0;
+  // Which file this is.
+  virtual FileIdentity Identity() const = 0;
 
   // Reads exactly `length` bytes at `offset` (fewer only at the end).
   std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t length) const;
@@ -62,6 +73,13 @@ class DiskFile {
   // file first, this neither frees its blocks nor makes the file system
   // write the new contents out at once.
   void Replace(const std::string& bytes);
+};
+
+// A hold on one byte of a hold file, kept while this object lives and
+// ended with the process however it ends.
+class DiskHold {
+ public:
+  virtual ~DiskHold() = default;
 };
 
 // The files of the door, by name (relative to the door's directory).
@@ -80,6 +98,10 @@ class Disk {
   // The names in directory `dir` ("." for the door's own); none when it
   // cannot be read.
   virtual std::vector<std::string> List(const std::string& dir) = 0;
+  // Holds byte `slot` (0 to 2^62) of the file `path` (made when missing,
+  // never written) against every other holder on any machine; none when
+  // another holder has it. Failures throw the matching DoorError.
+  virtual std::unique_ptr<DiskHold> Hold(const std::string& path, std::int64_t slot) = 0;
 
   // True when something is named `path`.
   bool Exists(const std::string& path) { return FileSize(path).has_value(); }

@@ -100,7 +100,11 @@ TEST_P(DiskRules, SystemErrorsBecomeDoorErrors) {
   MakeDirectory("dir");
   EXPECT_EQ(ErrorOf([&] { disk().Open("missing", OpenMode::Read, Access::Shared); }), 53);
   EXPECT_EQ(ErrorOf([&] { disk().Open("missing", OpenMode::ReadWrite, Access::Plain); }), 53);
-  EXPECT_EQ(ErrorOf([&] { disk().Open("nodir/file", OpenMode::ReadWriteCreate, Access::Plain); }), 53);
+  // A name in a directory that does not exist: the path is not found.
+  EXPECT_EQ(ErrorOf([&] { disk().Open("nodir/file", OpenMode::ReadWriteCreate, Access::Plain); }), 76);
+  EXPECT_EQ(ErrorOf([&] { disk().Open("nodir/file", OpenMode::Read, Access::Plain); }), 76);
+  EXPECT_EQ(ErrorOf([&] { disk().Open("dir/missing", OpenMode::Read, Access::Shared); }), 53);
+  EXPECT_EQ(ErrorOf([&] { disk().Hold("nodir/hold", 1); }), 76);
   EXPECT_EQ(ErrorOf([&] { disk().Open("plain/file", OpenMode::ReadWriteCreate, Access::Plain); }), 76);
   EXPECT_EQ(ErrorOf([&] { disk().Open("dir", OpenMode::Read, Access::Plain); }), 64);
   EXPECT_EQ(ErrorOf([&] { disk().Open("dir", OpenMode::ReadWriteCreate, Access::Exclusive); }), 64);
@@ -135,6 +139,36 @@ TEST_P(DiskRules, DeletingAnOpenFileLeavesItToItsHolder) {
   EXPECT_EQ(Text(held->ReadAll()), "old");
   EXPECT_EQ(ErrorOf([&] { disk().Open("T", OpenMode::ReadWriteCreate, Access::Exclusive)->Append("new"); }), 0);
   EXPECT_EQ(Read("T"), "new");
+}
+
+// A held byte keeps every other holder of it out, whatever the other bytes;
+// the file is made but never written.
+TEST_P(DiskRules, AHeldByteKeepsOtherHoldersOut) {
+  constexpr std::int64_t kHighest = (std::int64_t{1} << 62) - 1;
+  auto first = disk().Hold("H", 7);
+  auto high = disk().Hold("H", kHighest);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(disk().Hold("H", 7), nullptr);
+  EXPECT_EQ(disk().Hold("H", kHighest), nullptr);
+  EXPECT_NE(disk().Hold("H", 8), nullptr);
+  // The data files' whole-file locks are another file's: no conflict.
+  Write("D", "data");
+  EXPECT_EQ(ErrorOf([&] { disk().Open("D", OpenMode::ReadWrite, Access::Exclusive); }), 0);
+  first.reset();
+  EXPECT_NE(disk().Hold("H", 7), nullptr);
+  EXPECT_EQ(disk().FileSize("H"), 0);
+}
+
+// Two opens of one file are the same file; a file deleted and made again
+// under its name is another one.
+TEST_P(DiskRules, IdentityTellsAFileMadeAgainApart) {
+  Write("P", "old");
+  auto old = disk().Open("P", OpenMode::Read, Access::Plain);
+  EXPECT_EQ(old->Identity(), disk().Open("P", OpenMode::ReadWrite, Access::Shared)->Identity());
+  disk().Delete("P");
+  auto made = disk().Open("P", OpenMode::ReadWriteCreate, Access::Plain);
+  EXPECT_NE(old->Identity(), made->Identity());
 }
 
 TEST(FakeDisk, RefusedLocksCountDown) {

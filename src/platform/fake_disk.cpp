@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kRefusedAccess = 70;
+constexpr int kPathNotFound = 76;
 constexpr std::int64_t kDirectorySize = 4096;
 
 // One spelling per name: no leading "./", no trailing "/"; "." is "".
@@ -32,7 +33,8 @@ class FakeDiskFile : public DiskFile {
  public:
   FakeDiskFile(FakeDisk& disk, std::string path, std::shared_ptr<FakeDisk::Node> node, OpenMode mode,
                Access access)
-      : disk_(disk), path_(std::move(path)), node_(std::move(node)), mode_(mode), access_(access) {}
+      : disk_(disk), path_(std::move(path)), node_(std::move(node)), number_(node_->number), mode_(mode),
+        access_(access) {}
   ~FakeDiskFile() override { Release(); }
 
   std::int64_t Size() const override { return static_cast<std::int64_t>(node_->bytes.size()); }
@@ -65,6 +67,8 @@ class FakeDiskFile : public DiskFile {
   }
 
   void Close() override { Release(); }
+
+  FileIdentity Identity() const override { return {0, number_}; }
 
  private:
   // Writes `text` at `at` as the real disk does: what fits on a full disk,
@@ -103,6 +107,7 @@ class FakeDiskFile : public DiskFile {
   FakeDisk& disk_;
   std::string path_;
   std::shared_ptr<FakeDisk::Node> node_;
+  std::uint64_t number_;
   OpenMode mode_;
   Access access_;
 };
@@ -115,9 +120,9 @@ std::unique_ptr<DiskFile> FakeDisk::Open(const std::string& name, OpenMode mode,
   if (dirs_.count(path) || path.empty()) ThrowSystemError(EISDIR, name);
   auto found = files_.find(path);
   if (found == files_.end()) {
-    if (mode == OpenMode::Read || mode == OpenMode::ReadWrite) ThrowSystemError(ENOENT, name);
     CheckParent(path);
-    found = files_.emplace(path, std::make_shared<Node>()).first;
+    if (mode == OpenMode::Read || mode == OpenMode::ReadWrite) ThrowSystemError(ENOENT, name);
+    found = files_.emplace(path, NewNode()).first;
   }
   Node& node = *found->second;
   int& refusals = refusedLocks_[path];
@@ -166,7 +171,7 @@ void FakeDisk::WriteFile(const std::string& name, const std::string& bytes) {
   const std::string path = Normal(name);
   CheckParent(path);
   auto& node = files_[path];
-  if (!node) node = std::make_shared<Node>();
+  if (!node) node = NewNode();
   node->bytes = bytes;
 }
 
@@ -180,6 +185,45 @@ void FakeDisk::MakeDirectory(const std::string& name) {
   const std::string path = Normal(name);
   CheckParent(path);
   dirs_.insert(path);
+}
+
+namespace {
+
+// A byte held until the hold is destroyed.
+class FakeHold : public DiskHold {
+ public:
+  using Held = std::set<std::pair<std::string, std::int64_t>>;
+  FakeHold(std::weak_ptr<Held> held, Held::value_type what) : held_(std::move(held)), what_(std::move(what)) {}
+  ~FakeHold() override {
+    if (auto held = held_.lock()) held->erase(what_);
+  }
+
+ private:
+  std::weak_ptr<Held> held_;
+  Held::value_type what_;
+};
+
+}  // namespace
+
+std::unique_ptr<DiskHold> FakeDisk::Hold(const std::string& name, std::int64_t slot) {
+  const std::string path = Normal(name);
+  if (path.empty() || dirs_.count(path)) ThrowSystemError(EISDIR, name);
+  if (!files_.count(path)) {
+    CheckParent(path);
+    files_.emplace(path, NewNode());
+  }
+  if (!held_->insert({path, slot}).second) return nullptr;
+  return std::make_unique<FakeHold>(held_, std::make_pair(path, slot));
+}
+
+bool FakeDisk::IsHeld(const std::string& path, std::int64_t slot) const {
+  return held_->count({Normal(path), slot}) > 0;
+}
+
+std::shared_ptr<FakeDisk::Node> FakeDisk::NewNode() {
+  auto node = std::make_shared<Node>();
+  node->number = ++nodesMade_;
+  return node;
 }
 
 void FakeDisk::Clear() {
@@ -218,5 +262,6 @@ void FakeDisk::CheckRead(const std::string& name) const {
 void FakeDisk::CheckParent(const std::string& path) const {
   const std::string parent = ParentOf(path);
   if (parent.empty() || parent == "/" || dirs_.count(parent)) return;
-  ThrowSystemError(files_.count(parent) ? ENOTDIR : ENOENT, path);
+  if (files_.count(parent)) ThrowSystemError(ENOTDIR, path);
+  throw DoorError(kPathNotFound, path + ": no such directory");
 }

@@ -21,6 +21,7 @@ class FakeDisk : public Disk {
   std::optional<std::int64_t> FileSize(const std::string& path) override;
   void Delete(const std::string& path) override;
   std::vector<std::string> List(const std::string& dir) override;
+  std::unique_ptr<DiskHold> Hold(const std::string& path, std::int64_t slot) override;
 
   // Makes the file hold `bytes` (its directory must exist).
   void WriteFile(const std::string& path, const std::string& bytes);
@@ -28,6 +29,8 @@ class FakeDisk : public Disk {
   std::optional<std::string> ReadFile(const std::string& path) const;
   // Makes a directory (its parent must exist).
   void MakeDirectory(const std::string& path);
+  // True while a hold of this disk has byte `slot` of `path`.
+  bool IsHeld(const std::string& path, std::int64_t slot) const;
   // Forgets every file and directory and every fault.
   void Clear();
 
@@ -47,6 +50,7 @@ class FakeDisk : public Disk {
   // Opened files share one of these per file, as open descriptions share
   // an inode: the bytes and the locks held on them.
   struct Node {
+    std::uint64_t number = 0;  // the file's identity on this disk
     std::string bytes;
     int readLocks = 0;
     bool writeLocked = false;
@@ -60,8 +64,11 @@ class FakeDisk : public Disk {
   void TakeWriteFault(const std::string& path);
   // Throws the read fault of `path`, if any.
   void CheckRead(const std::string& path) const;
-  // Checks that `path`'s directory exists (53 when not, 76 when it is a file).
+  // Checks that `path`'s directory exists (76 when not, or when it is a
+  // file).
   void CheckParent(const std::string& path) const;
+  // A new empty file's node, with an identity of its own.
+  std::shared_ptr<Node> NewNode();
 
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> dirs_;
@@ -72,4 +79,9 @@ class FakeDisk : public Disk {
   };
   std::map<std::string, WriteFault> writeFaults_;
   std::map<std::string, int> readFaults_;
+  std::uint64_t nodesMade_ = 0;
+  // The held bytes, (path, slot); shared with the holds, which may outlive
+  // the disk.
+  std::shared_ptr<std::set<std::pair<std::string, std::int64_t>>> held_ =
+      std::make_shared<std::set<std::pair<std::string, std::int64_t>>>();
 };

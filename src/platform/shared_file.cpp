@@ -30,6 +30,7 @@ void WriteFully(std::size_t length, const std::string& path, WriteOnce writeOnce
 }
 
 constexpr int kRefusedAccess = 70;
+constexpr int kPathNotFound = 76;
 // How often an open is repeated when the file it locked was deleted or
 // replaced meanwhile by another node.
 constexpr int kReopenAttempts = 10;
@@ -45,6 +46,18 @@ int OpenFlags(OpenMode mode, Access access) {
     case OpenMode::Append: return (locked ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
   }
   return O_RDONLY;
+}
+
+// Throws the DoorError of a failed open of `path`: a name whose directory is
+// missing is "path not found", not "file not found".
+[[noreturn]] void ThrowOpenError(int error, const std::string& path) {
+  if (error == ENOENT) {
+    std::size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0) throw DoorError(kPathNotFound, path + ": no such directory");
+  }
+  ThrowSystemError(error, path);
 }
 
 // True when the open file is a directory (which opens for reading, but
@@ -96,7 +109,7 @@ SharedFile::SharedFile(const std::string& path, OpenMode mode, Access access)
     : path_(path), othersMayWrite_(access == Access::Shared) {
   for (int attempt = 1;; ++attempt) {
     fd_ = ::open(path.c_str(), OpenFlags(mode, access) | O_CLOEXEC, 0666);
-    if (fd_ < 0) ThrowSystemError(errno, path);
+    if (fd_ < 0) ThrowOpenError(errno, path);
     if (mode == OpenMode::Read && IsDirectory(fd_)) {
       ::close(fd_);
       fd_ = -1;
@@ -185,6 +198,12 @@ void SharedFile::Close() {
   if (::close(fd) != 0) ThrowSystemError(errno, path_);
 }
 
+FileIdentity SharedFile::Identity() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) ThrowSystemError(errno, path_);
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 std::string PosixDisk::Where(const std::string& path) const {
   return root_.empty() || path.starts_with('/') ? path : root_ + "/" + path;
 }
@@ -214,4 +233,48 @@ std::vector<std::string> PosixDisk::List(const std::string& dir) {
   }
   ::closedir(d);
   return names;
+}
+
+namespace {
+
+// A byte of the hold file under an open-file-description write lock: the
+// lock goes with the descriptor, so it ends when the process ends, however
+// it ends, and a child started with exec does not inherit it.
+class PosixHold : public DiskHold {
+ public:
+  explicit PosixHold(int fd) : fd_(fd) {}
+  ~PosixHold() override { ::close(fd_); }
+  PosixHold(const PosixHold&) = delete;
+  PosixHold& operator=(const PosixHold&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<DiskHold> PosixDisk::Hold(const std::string& path, std::int64_t slot) {
+  const std::string where = Where(path);
+  for (int attempt = 1;; ++attempt) {
+    int fd = ::open(where.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) ThrowOpenError(errno, where);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(slot);
+    lock.l_len = 1;
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+      int error = errno;
+      // A file system without locks (NFS mounted without its lock service)
+      // cannot hold a name: the call goes on as it did before names were
+      // held. Several nodes are refused such a directory at the opening.
+      if (error == ENOLCK || error == EOPNOTSUPP) return std::make_unique<PosixHold>(fd);
+      ::close(fd);
+      if (error == EAGAIN || error == EACCES) return nullptr;
+      ThrowSystemError(error, where);
+    }
+    // A hold file deleted meanwhile holds nobody out: take the new one.
+    if (StillNamed(fd, where) || attempt == kReopenAttempts) return std::make_unique<PosixHold>(fd);
+    ::close(fd);
+  }
 }

@@ -26,6 +26,7 @@ class SharedFile : public DiskFile {
   void Append(const std::string& bytes) override;
   void CutTo(std::int64_t length) override;
   void Close() override;
+  FileIdentity Identity() const override;
 
  private:
   // Cuts the file back to `sizeBefore` after a failed write, where no other
@@ -46,6 +47,7 @@ class PosixDisk : public Disk {
   std::optional<std::int64_t> FileSize(const std::string& path) override;
   void Delete(const std::string& path) override;
   std::vector<std::string> List(const std::string& dir) override;
+  std::unique_ptr<DiskHold> Hold(const std::string& path, std::int64_t slot) override;
   // The name on the file system.
   std::string Where(const std::string& path) const;
 

@@ -40,6 +40,8 @@ struct RecordFiles {
   std::string ChampionFile() const { return base + ".CHP"; }
   // The flag file a node leaves while the day's maintenance is pending.
   std::string MaintenanceFlag() const { return base + ".TMP"; }
+  // The hold file: a byte per player name, held by the call that plays it.
+  std::string HoldFile() const { return base + ".USE"; }
   // `kind` in multi-node operation, Plain in single-node operation.
   Access AccessFor(Access kind) const { return multiNode ? kind : Access::Plain; }
   // Opens `path` with AccessFor(kind).

@@ -9,6 +9,7 @@ namespace {
 
 // A record number below 1: no record has been loaded to write back.
 constexpr int kBadRecordNumber = 63;
+constexpr int kFileNotFound = 53;
 
 // Number of the first record of the open player file whose name is `key`,
 // or 0.
@@ -19,6 +20,62 @@ int FindPlayer(const DiskFile& dat, std::string_view key) {
     return found == 0;
   });
   return found;
+}
+
+// The open player file and the champion file's date as they are now. Read
+// before anything is written, so that a refused champion file lets the
+// group run again from the start.
+RecordSource SourceOf(const RecordFiles& files, const DiskFile& dat) {
+  auto champion = ChampionFromFile(ReadChampionBytes(files));
+  return {dat.Identity(), champion ? champion->ChampDate : std::string()};
+}
+
+// The record as the load wrote it and where: what the saves compare with.
+void NoteLoaded(CallerRecord& player, const RecordSource& source) {
+  player.Stored = static_cast<const PlayerRecord&>(player);
+  player.Source = source;
+}
+
+// `now` with each field that this call changed (`mine` differs from
+// `stored`) taken from `mine`: whatever another call or the roll-over wrote
+// meanwhile into the other fields stays.
+PlayerRecord WithChanges(PlayerRecord now, const PlayerRecord& mine, const PlayerRecord& stored) {
+  auto take = [](auto& field, const auto& ours, const auto& before) {
+    if (ours != before) field = ours;
+  };
+  take(now.PlayerName, mine.PlayerName, stored.PlayerName);
+  take(now.MonthScore, mine.MonthScore, stored.MonthScore);
+  take(now.ReservedDay0, mine.ReservedDay0, stored.ReservedDay0);
+  for (std::size_t day = 0; day < now.DayScore.size(); ++day)
+    take(now.DayScore[day], mine.DayScore[day], stored.DayScore[day]);
+  take(now.LastVisit, mine.LastVisit, stored.LastVisit);
+  take(now.GamesPlayed, mine.GamesPlayed, stored.GamesPlayed);
+  take(now.SpareA, mine.SpareA, stored.SpareA);
+  take(now.GamesLeft, mine.GamesLeft, stored.GamesLeft);
+  take(now.SpareB, mine.SpareB, stored.SpareB);
+  take(now.PlayRecord, mine.PlayRecord, stored.PlayRecord);
+  return now;
+}
+
+// The player file opened Exclusive for a save; none when it is gone.
+std::unique_ptr<DiskFile> OpenToSave(const RecordFiles& files) {
+  try {
+    return files.Open(files.PlayerFile(), OpenMode::ReadWrite, Access::Exclusive);
+  } catch (const DoorError& e) {
+    if (e.Number() == kFileNotFound) return nullptr;
+    throw;
+  }
+}
+
+// The caller's record as it is now in the open player file; empty when the
+// file is not the one it was loaded from or the record there is not the
+// caller's.
+Bytes CallersRecordNow(const RecordFiles& files, const DiskFile& dat, const CallerRecord& player) {
+  RecordSource now = SourceOf(files, dat);
+  if (now.playerFile != player.Source.playerFile || now.champDate != player.Source.champDate) return {};
+  Bytes record = ReadPlayerBytes(dat, player.RecordNumber);
+  if (record.empty() || !PlayerNameIs(record, NameKey(player.PlayerName))) return {};
+  return record;
 }
 
 // What a load looks for and gives.
@@ -52,11 +109,13 @@ PlayerLoad BeginCall(const LoadRequest& ask, PlayerRecord rec, int number, bool 
 // when found and written back.
 bool LoadKnownPlayer(const RecordFiles& files, const LoadRequest& ask, PlayerLoad& load) {
   auto dat = files.Open(files.PlayerFile(), OpenMode::ReadWriteCreate, Access::Shared);
+  RecordSource source = SourceOf(files, *dat);
   int number = FindPlayer(*dat, ask.key);
   if (number == 0) return false;
   load = BeginCall(ask, DecodePlayer(ReadPlayerBytes(*dat, number)), number, true);
   dat->WriteAt(PlayerOffset(number), EncodePlayer(load.player));
   dat->Close();
+  NoteLoaded(load.player, source);
   return true;
 }
 
@@ -65,6 +124,7 @@ bool LoadKnownPlayer(const RecordFiles& files, const LoadRequest& ask, PlayerLoa
 // record number (and a node that added this very name meanwhile is found).
 void AddOrLoadPlayer(const RecordFiles& files, const LoadRequest& ask, PlayerLoad& load) {
   auto dat = files.Open(files.PlayerFile(), OpenMode::ReadWriteCreate, Access::Exclusive);
+  RecordSource source = SourceOf(files, *dat);
   int number = FindPlayer(*dat, ask.key);
   bool found = number > 0;
   PlayerRecord rec =
@@ -73,6 +133,7 @@ void AddOrLoadPlayer(const RecordFiles& files, const LoadRequest& ask, PlayerLoa
   load = BeginCall(ask, rec, number, found);
   dat->WriteAt(PlayerOffset(number), EncodePlayer(load.player));
   dat->Close();
+  NoteLoaded(load.player, source);
 }
 
 }  // namespace
@@ -91,18 +152,26 @@ PlayerLoad LoadPlayer(const RecordFiles& files, const std::string& userName, con
   return load;
 }
 
-void SavePlayer(const RecordFiles& files, const CallerRecord& player) {
+bool SavePlayer(const RecordFiles& files, CallerRecord& player) {
   if (player.RecordNumber < 1) throw DoorError(kBadRecordNumber, "no player record loaded");
-  Bytes bytes = EncodePlayer(player);
+  bool saved = false;
   FileGroup(files, [&] {
-    auto dat = files.Open(files.PlayerFile(), OpenMode::ReadWriteCreate, Access::Shared);
-    dat->WriteAt(PlayerOffset(player.RecordNumber), bytes);
+    saved = false;
+    auto dat = OpenToSave(files);
+    if (!dat) return;
+    Bytes now = CallersRecordNow(files, *dat, player);
+    if (now.empty()) return;
+    PlayerRecord merged = WithChanges(DecodePlayer(now), player, player.Stored);
+    dat->WriteAt(PlayerOffset(player.RecordNumber), EncodePlayer(merged));
     dat->Close();
+    saved = true;
   });
+  if (saved) player.Stored = static_cast<const PlayerRecord&>(player);
+  return saved;
 }
 
-void UpdateBest(const RecordFiles& files, const CallerRecord& player, ChampionRecord& champion) {
-  SavePlayer(files, player);
+void UpdateBest(const RecordFiles& files, CallerRecord& player, ChampionRecord& champion) {
+  if (!SavePlayer(files, player)) return;
   FileGroup(files, [&] {
     auto chp = files.Open(files.ChampionFile(), OpenMode::ReadWriteCreate, Access::Exclusive);
     // Compared with the record as it is now, not as this call first read
@@ -136,4 +205,21 @@ void CreateChampionFile(const RecordFiles& files, const std::string& today, int 
     chp->Close();
     champion = rec;
   });
+}
+
+std::int64_t HoldSlot(std::string_view userName) {
+  // 64-bit FNV-1a.
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+  constexpr std::uint64_t kPrime = 1099511628211ULL;
+  constexpr std::uint64_t kSlots = std::uint64_t{1} << 62;
+  std::uint64_t hash = kOffsetBasis;
+  for (unsigned char c : NameKey(userName)) {
+    hash ^= c;
+    hash *= kPrime;
+  }
+  return static_cast<std::int64_t>(hash % kSlots);
+}
+
+std::unique_ptr<DiskHold> HoldPlayer(const RecordFiles& files, std::string_view userName) {
+  return files.disk.Hold(files.HoldFile(), HoldSlot(userName));
 }

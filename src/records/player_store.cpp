@@ -27,9 +27,11 @@ Bytes ReadWholeShared(const RecordFiles& files, const std::string& path) {
 
 Bytes ReadChampionFile(const RecordFiles& files) {
   Bytes bytes;
-  FileGroup(files, [&] { bytes = ReadWholeShared(files, files.ChampionFile()); });
+  FileGroup(files, [&] { bytes = ReadChampionBytes(files); });
   return bytes;
 }
+
+Bytes ReadChampionBytes(const RecordFiles& files) { return ReadWholeShared(files, files.ChampionFile()); }
 
 PlayerPieces::PlayerPieces(const DiskFile& file)
     : file_(file), count_(PlayerCount(static_cast<std::size_t>(file.Size()))) {}

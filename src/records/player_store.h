@@ -14,6 +14,9 @@
 // The whole champion file, read in one go (opened Shared) as a group of
 // its own; empty if missing.
 Bytes ReadChampionFile(const RecordFiles& files);
+// The whole champion file (opened Shared) within the caller's group of
+// accesses; empty if missing.
+Bytes ReadChampionBytes(const RecordFiles& files);
 
 // The whole records of the open player file, about 64 KiB at a time,
 // through one buffer that is never cleared (each read fills it). Made on
