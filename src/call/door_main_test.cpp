@@ -261,18 +261,22 @@ TEST(ReadGamesPerDay, LineThirteenAsANumber) {
   }
 }
 
+// A connected caller past the opening, with an hour left and the log on.
+void OpenedCall(FakeCall& call) {
+  call.ConnectCaller();
+  call.st.time.CallOpened = true;
+  call.settings.Config.LogSetting = "LOG";
+  call.settings.Config.DoorTitle = "Tarvolin";
+  call.settings.Config.BbsName = "SAMPLE BBS";
+  call.settings.LogInLine = "IN: X";
+  call.st.time.StartTime = 43200;
+  call.st.time.Deadline = 43200 + 3600;
+}
+
 TEST(MainMenu, RefusalScreenForACallerWithoutGamesToday) {
   FakeCall call;
   Call& st = call.st;
-  CallSettings& settings = call.settings;
-  call.ConnectCaller();
-  st.time.CallOpened = true;
-  settings.Config.LogSetting = "LOG";
-  settings.Config.DoorTitle = "Tarvolin";
-  settings.Config.BbsName = "SAMPLE BBS";
-  settings.LogInLine = "IN: X";
-  st.time.StartTime = 43200;
-  st.time.Deadline = 43200 + 3600;
+  OpenedCall(call);
   st.session.MayPlay = false;
   st.session.CurrentPlayer.RecordNumber = 1;
   EXPECT_EQ(RunCall(st, MainMenu), 0);
@@ -293,14 +297,7 @@ TEST(MainMenu, RefusalScreenForANamePlayingOnAnotherNode) {
   FakeCall call;
   Call& st = call.st;
   CallSettings& settings = call.settings;
-  call.ConnectCaller();
-  st.time.CallOpened = true;
-  settings.Config.LogSetting = "LOG";
-  settings.Config.DoorTitle = "Tarvolin";
-  settings.Config.BbsName = "SAMPLE BBS";
-  settings.LogInLine = "IN: X";
-  st.time.StartTime = 43200;
-  st.time.Deadline = 43200 + 3600;
+  OpenedCall(call);
   settings.UserName = "SAMPLE CALLER";
   settings.GamesPerDay = 3;
   auto otherCall = call.disk.Hold("TARVOLIN.USE", HoldSlot("SAMPLE CALLER"));
