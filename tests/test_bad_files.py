@@ -3,6 +3,7 @@ the door either stops with a clear start-up message or runs a sound call,
 and it never crashes. A caller's name with control codes (from the drop
 file) reaches no screen, log or bulletin raw."""
 
+import os
 import subprocess
 import unittest
 
@@ -142,6 +143,30 @@ class BadFiles(unittest.TestCase):
         self.assertRegex(self.dir.read("TARVOLIN.ERR"), ERROR_LINE % 62)
         self.assertIn(b"TARVOLIN.CFG", err)
         self.assertFalse(self.dir.exists("TARVOLIN.LOG"))
+
+    def test_start_up_failures_leave_their_line_in_the_error_file(self):
+        """Under a BBS the start-up message is gone with the caller's screen;
+        the sysop finds its number in TARVOLIN.ERR."""
+        cases = (("a short configuration", ["TARVOLIN.CFG"], config_lines()[:11], True, 62),
+                 ("no drop file", ["TARVOLIN.CFG"], config_lines(), False, 53),
+                 ("a drop file of no known kind", ["TARVOLIN.CFG"], config_lines(drop_file="USER.INF"), True, 255),
+                 ("a bad command line", ["TARVOLIN.CFG", "REMOTE"], config_lines(), True, 255))
+        for name, args, config, drop, number in cases:
+            with self.subTest(name):
+                self.dir.write("TARVOLIN.CFG", config)
+                if drop:
+                    self.dir.write(config[4], door_sys())
+                self.caller = call_on_pty(self.dir, args, stderr=subprocess.PIPE)
+                status, err = self.ended()
+                self.assertEqual(status, 0)
+                self.assertRegex(self.dir.read("TARVOLIN.ERR"), b"^" + ERROR_LINE % number + b"$")
+                self.assertNotIn(b"ERROR", err)  # the message is told as before
+                self.assertFalse(self.dir.exists("TARVOLIN.LOG"))
+                self.caller.close()
+                self.caller = None
+                for leftover in ("TARVOLIN.ERR", "DOOR.SYS", "USER.INF"):
+                    if self.dir.exists(leftover):
+                        os.remove(os.path.join(self.dir.path, leftover))
 
     def test_player_file_with_a_partial_last_record(self):
         self.dir.write("TARVOLIN.CHP", champion_bytes("PLAYER 2", 50))

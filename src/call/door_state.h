@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "call/screen_output.h"
 #include "game/board.h"
@@ -135,6 +136,10 @@ struct Call {
   // line opened), before the status lines are drawn: the program then puts
   // the sysop's console on a terminal or keeps it in memory. May be empty.
   std::function<void(Call&)> RunModeKnown;
+  // What the door said last on the sysop's console (code-page-437 lines),
+  // set as the call ends: kept for the sysop's normal screen once the
+  // console's terminal is released.
+  std::vector<std::string> LastWords;
 };
 
 // Name of the door's own file with the given extension, e.g. ".LOG" (in

@@ -1,6 +1,7 @@
 #include "call/exit.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <iterator>
@@ -47,6 +48,25 @@ constexpr FatalMessage kFatalMessages[] = {
     {64, "Bad file name specified"}, {70, "Permission denied"},
     {76, "Path Not Found"},
 };
+
+// What each of the door's error numbers means, in a few words for the
+// sysop (the README's table says what to do about each).
+constexpr FatalMessage kErrorMeanings[] = {
+    {5, "a value the door cannot use"},
+    {51, "a failure inside the door"},
+    {53, "file not found"},
+    {57, "the caller's line cannot be used"},
+    {61, "the disk is full, or a file reached its size limit"},
+    {62, "a file ended early"},
+    {63, "a record saved before it was read"},
+    {64, "a bad file name"},
+    {70, "permission denied, or a file held too long by another node"},
+    {75, "multi-node operation refused by the mount"},
+    {76, "path not found"},
+    {255, "a bad command line or drop file"},
+};
+// Numbers above this are the system's own error numbers plus this.
+constexpr int kSystemErrorBase = 1000;
 
 using enum Colour;
 
@@ -132,6 +152,51 @@ void AppendErrorLine(Call& st, int number) {
   });
 }
 
+// How a part of the call ended: by a CallEnd (or by returning: a normal
+// end), by a failure, or by a refusal of the opening.
+struct Outcome {
+  ExitReasonCode reason = kExitNormal;
+  std::optional<DoorError> failure;
+  std::optional<CallRefused> refusal;
+};
+
+Outcome Run(Call& st, const std::function<void(Call&)>& part) {
+  try {
+    part(st);
+  } catch (const CallEnd& end) {
+    return {end.reason, std::nullopt, std::nullopt};
+  } catch (const CallRefused& refusal) {
+    return {kExitProgramError, std::nullopt, refusal};
+  } catch (const DoorError& failure) {
+    return {kExitProgramError, failure, std::nullopt};
+  } catch (const std::exception& failure) {
+    return {kExitProgramError, DoorError(kInternalError, failure.what()), std::nullopt};
+  }
+  return {};
+}
+
+// What error `number` means, in words.
+std::string ErrorMeaning(int number) {
+  for (const auto& m : kErrorMeanings)
+    if (m.number == number) return m.text;
+  if (number > kSystemErrorBase) return std::string("system error: ") + std::strerror(number - kSystemErrorBase);
+  return "an error of the system";
+}
+
+// The sysop's console's text rows 1 to the bottom of its text area (the
+// status lines left out while they stand), blank rows at either end left
+// out, each row without its trailing blanks.
+std::vector<std::string> ConsoleText(const LocalConsole& console) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= console.AreaBottom(); ++r) {
+    std::string row = console.Grid().RowText(r);
+    row.erase(row.find_last_not_of(std::string(" \0", 2)) + 1);
+    if (!row.empty() || !rows.empty()) rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
 // The start-up message on the sysop's console alone (the caller's line is
 // not open yet), each line also for the BBS.
 void ShowStartupMessage(Call& st, const std::vector<std::string>& lines) {
@@ -164,10 +229,17 @@ void FatalReport(Call& st, const DoorError& failure) {
 }
 
 // A failure that ended the call: its start-up message, or the fatal report.
+// A start-up failure leaves its line in TARVOLIN.ERR too, where the sysop
+// finds it after the message has gone; the message is shown even when
+// the line cannot be written.
 void ReportFailure(Call& st, const DoorError& failure) {
   std::vector<std::string> lines = StartupMessage(st, failure.Number());
-  if (lines.empty()) FatalReport(st, failure);
-  else ShowStartupMessage(st, lines);
+  if (lines.empty()) {
+    FatalReport(st, failure);
+    return;
+  }
+  Run(st, [&failure](Call& s) { AppendErrorLine(s, failure.Number()); });
+  ShowStartupMessage(st, lines);
 }
 
 // The update of the records and the closing notice on both screens.
@@ -196,29 +268,6 @@ void CloseCall(Call& st, ExitReasonCode reason) {
   Text(out, 5, 1, Grey, Keep, "Please Wait...");
 }
 
-// How a part of the call ended: by a CallEnd (or by returning: a normal
-// end), by a failure, or by a refusal of the opening.
-struct Outcome {
-  ExitReasonCode reason = kExitNormal;
-  std::optional<DoorError> failure;
-  std::optional<CallRefused> refusal;
-};
-
-Outcome Run(Call& st, const std::function<void(Call&)>& part) {
-  try {
-    part(st);
-  } catch (const CallEnd& end) {
-    return {end.reason, std::nullopt, std::nullopt};
-  } catch (const CallRefused& refusal) {
-    return {kExitProgramError, std::nullopt, refusal};
-  } catch (const DoorError& failure) {
-    return {kExitProgramError, failure, std::nullopt};
-  } catch (const std::exception& failure) {
-    return {kExitProgramError, DoorError(kInternalError, failure.what()), std::nullopt};
-  }
-  return {};
-}
-
 // The end of a call for `reason`; F10 ends it without the update.
 void EndCall(Call& st, ExitReasonCode reason) {
   if (reason != kExitForcedBySysop) CloseCall(st, reason);
@@ -238,6 +287,17 @@ void ReportRefusal(Call& st, const CallRefused& refusal) {
   ShowStartupMessage(st, refusal.message);
 }
 
+// The console's last words for the sysop's normal screen; after a fatal
+// report, with what its number means (the screens only say "Unexplainable
+// Error" for most numbers).
+void KeepLastWords(Call& st, const std::optional<DoorError>& reported) {
+  st.LastWords = ConsoleText(st.io.console);
+  if (!reported || !StartupMessage(st, reported->Number()).empty()) return;
+  const std::string what = reported->what();
+  st.LastWords.push_back(kGameName + " ERROR " + std::to_string(reported->Number()) + ": " +
+                         ErrorMeaning(reported->Number()) + (what.empty() ? "" : " (" + what + ")"));
+}
+
 void CloseLine(Call& st) {
   Flush(st.screens);
   if (st.screens.caller == CallerLine::None) return;
@@ -248,16 +308,19 @@ void CloseLine(Call& st) {
 
 int RunCall(Call& st, const std::function<void(Call&)>& body) {
   const Outcome outcome = Run(st, body);
+  std::optional<DoorError> reported = outcome.failure;
   if (outcome.refusal) {
     ReportRefusal(st, *outcome.refusal);
   } else if (outcome.failure) {
     ReportOnce(st, *outcome.failure);
   } else {
     const Outcome ending = Run(st, [&outcome](Call& s) { EndCall(s, outcome.reason); });
+    reported = ending.failure;
     if (ending.failure) ReportOnce(st, *ending.failure);
   }
   CloseLine(st);
   st.session.PlayerHold.reset();  // the caller's name is free for the next call
+  KeepLastWords(st, reported);
   return kExitCode;
 }
 

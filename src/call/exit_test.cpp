@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,7 @@ struct StartupCase {
   std::vector<std::string> config;   // empty: no configuration file
   std::string dropName, dropContent;  // dropName empty: no drop file
   std::vector<std::string> lines;    // the message, from row 1
+  int number;                        // its error number in TARVOLIN.ERR
 };
 // Shown in test names and failures instead of the raw bytes.
 void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
@@ -58,26 +60,26 @@ std::vector<StartupCase> StartupCases() {
   const std::string okDrop = DoorSys("COM2:", "2400", "Sam", "45", "GR");
   return {
       {"TooManyWords", "A B C", SampleConfigLines(), "DOOR.SYS", okDrop,
-       With({"Too Many Command Line Parameters...", ""}, HelpLines())},
+       With({"Too Many Command Line Parameters...", ""}, HelpLines()), 255},
       {"SecondWordNotLocal", "TARVOLIN.CFG REMOTE", SampleConfigLines(), "DOOR.SYS", okDrop,
-       With({"Invalid Parameters...", ""}, HelpLines())},
+       With({"Invalid Parameters...", ""}, HelpLines()), 255},
       {"SetupCannotStart", "", {}, "", "",
-       {"An error has occured while running the Set-Up program...", "Please contact author of this error..."}},
-      {"ConfigMissing", "TARVOLIN.CFG", {}, "", "", {"Configuration File 'TARVOLIN.CFG' Not Found...", ""}},
+       {"An error has occured while running the Set-Up program...", "Please contact author of this error..."}, 53},
+      {"ConfigMissing", "TARVOLIN.CFG", {}, "", "", {"Configuration File 'TARVOLIN.CFG' Not Found...", ""}, 53},
       {"ConfigShort", "TARVOLIN.CFG", ConfigWith(1, "2", 11), "DOOR.SYS", okDrop,
-       {"Error Reading Configuration File... Aborting..."}},
+       {"Error Reading Configuration File... Aborting..."}, 62},
       {"PortLineUnsplittable", "TARVOLIN.CFG", ConfigWith(1, "10"), "DOOR.SYS", okDrop,
-       {"Error Reading Configuration File... Aborting..."}},
+       {"Error Reading Configuration File... Aborting..."}, 5},
       {"DropFileMissing", "TARVOLIN.CFG", SampleConfigLines(), "", "",
-       {"Error Occured Opening DOOR.SYS file...", "Reason For Error 'File Not Found'. Check Path & Name."}},
+       {"Error Occured Opening DOOR.SYS file...", "Reason For Error 'File Not Found'. Check Path & Name."}, 53},
       {"DropFileUnknown", "TARVOLIN.CFG", ConfigWith(5, "USER.INF"), "USER.INF", "x\r\n",
        {"Invalid BBS Caller Information File Used...", std::string(49, '-'), "Use One Of These Below:",
         "     Wildcat 3.0, PCBoard, GAP use DOOR.SYS", "     Wildcat 2.X, 1.13         use CALLINFO.BBS",
         "     Spitfire                  use SFDOORS.DAT", "     QBBS, RA, RBBS & TAG      use DORINFOx.DEF",
-        "     Mystic, Synchronet, WWIV  use DOOR32.SYS", std::string(49, '-')}},
+        "     Mystic, Synchronet, WWIV  use DOOR32.SYS", std::string(49, '-')}, 255},
       {"DorInfoSpeedWithoutBlank", "TARVOLIN.CFG", ConfigWith(5, "DORINFO1.DEF"), "DORINFO1.DEF",
        CrLfLines({"", "", "", "COM1", "2400BAUD", "", "A", "B", "", "1", "", "30"}),
-       {"An error has occured while setting users time...", "Please contact author of this error..."}},
+       {"An error has occured while setting users time...", "Please contact author of this error..."}, 5},
   };
 }
 
@@ -102,7 +104,13 @@ TEST_P(StartupMessage, ShownLocallyAndToTheBbsThenEnds) {
   EXPECT_EQ(call.Sent(), "");
   EXPECT_FALSE(call.line.isOpen);
   EXPECT_EQ(call.ReadFile("TARVOLIN.LOG"), "");
-  EXPECT_EQ(call.ReadFile("TARVOLIN.ERR"), "");
+  // The line the sysop finds after the message has gone, in the usual form.
+  EXPECT_EQ(call.ReadFile("TARVOLIN.ERR"),
+            "Tarvolin ERROR " + std::to_string(c.number) + " on 12-12-2026 at 12:00:00\r\n");
+  // The same words are kept for the sysop's normal screen.
+  std::vector<std::string> words = c.lines;
+  while (words.back().empty()) words.pop_back();
+  EXPECT_EQ(call.st.LastWords, words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StartupMessage, ::testing::ValuesIn(StartupCases()),
@@ -195,6 +203,22 @@ TEST(FatalError, ReportsOnBothScreensAndInTheErrorFile) {
                         "Please notify SYSOP of program failure in Tarvolin\n");
   EXPECT_TRUE(c.call.line.closed);
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");
+}
+
+// The words kept for the sysop's normal screen: the report, and what its
+// number means, which the screens do not say for most numbers.
+TEST(FatalError, LastWordsSayWhatTheNumberMeans) {
+  const std::pair<int, std::string> cases[] = {
+      {62, "Tarvolin ERROR 62: a file ended early (TARVOLIN.CFG: no line 13)"},
+      {1005, "Tarvolin ERROR 1005: system error: Input/output error (TARVOLIN.CFG: no line 13)"}};
+  for (const auto& [number, meaning] : cases) {
+    OpenedCall c;
+    ::testing::internal::CaptureStderr();
+    RunCall(c.st, [number](Call&) { throw DoorError(number, "TARVOLIN.CFG: no line 13"); });
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.st.LastWords, (std::vector<std::string>{"Unexplainable Error",
+                                                         "Please notify SYSOP of program failure in Tarvolin", meaning}));
+  }
 }
 
 TEST(FatalError, DateAndTimeOfOneClockReading) {
@@ -303,6 +327,11 @@ TEST(CallEnding, ScreensByReason) {
     EXPECT_EQ(c.call.ScreenRow(3), "Closing the Tarvolin Door and Returning to SAMPLE BBS");
     EXPECT_EQ(c.call.ScreenRow(5), "Please Wait...");
     EXPECT_EQ(c.call.ScreenRow(23), k.reason == kExitCarrierDropped ? "kept row" : "");
+    // The notice is kept for the sysop's normal screen, the status lines not.
+    const std::vector<std::string>& words = c.st.LastWords;
+    EXPECT_NE(std::find(words.begin(), words.end(), "Closing the Tarvolin Door and Returning to SAMPLE BBS"),
+              words.end());
+    EXPECT_EQ(words.back(), k.reason == kExitCarrierDropped ? "kept row" : "Please Wait...") << k.reason;
     EXPECT_NE(c.call.ReadFile("TARVOLIN.LOG").find("OUT: 12:00 " + k.logText + "\r\n"), std::string::npos);
     // No record was loaded: nothing to save, no bulletins.
     EXPECT_FALSE(c.call.Exists("TARVOLIN.DAT"));

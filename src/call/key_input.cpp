@@ -160,6 +160,8 @@ std::string WaitFor(Call& st, double seconds, bool keysEnd) {
     if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock passed midnight
     // A microsecond short counts as done: the clock's resolution ends there.
     if (elapsed >= seconds - 1e-6) return "";
+    // A closed console ends the call now, not after a long pause.
+    if (st.io.console.KeysGone()) CheckCarrier(st);
     if (keysEnd) {
       std::string key = EitherKey(st, st.io.console.ReadLocalKey());
       if (!key.empty()) return key;

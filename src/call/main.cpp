@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "call/door_main.h"
 #include "call/door_state.h"
 #include "platform/clock.h"
 #include "screen/console.h"
+#include "screen/cp437.h"
 #include "platform/console_switch.h"
 #include "platform/curses_terminal.h"
 #include "platform/exec_starter.h"
@@ -30,6 +33,15 @@ std::string JoinArguments(int argc, char** argv) {
   return line;
 }
 
+// A code-page-437 line for a terminal: UTF-8 on a Unicode one, else plain
+// ASCII with "?" for what it cannot show.
+std::string PlainText(const std::string& line, bool unicode) {
+  if (unicode) return Cp437ToUtf8(line, true);
+  std::string out;
+  for (unsigned char c : line) out += c == 0 ? ' ' : c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 // The sysop's terminal behind the console, attached once the run mode is
 // known; until then, and wherever no sysop is (a BBS's caller, unless the
 // sysop asked for the console), the console is in memory and curses is
@@ -45,10 +57,27 @@ struct SysopScreen {
     if (!terminal) return;
     keys.SetTarget(terminal.get());
     renderer.SetTarget(terminal.get());
-    // With a caller online a hang-up signal must still end the call in
-    // order (points saved, call logged), not end the program outright.
-    if (!st.settings.LocalMode) InstallHangupSignals();
+    // A hang-up signal (the BBS's, or the sysop's window closing) must
+    // still end the call in order (points saved, call logged), not end the
+    // program outright, nor only put the terminal back.
+    InstallHangupSignals();
     st.io.console.Present();
+  }
+
+  // Gives the terminal back (curses leaves its screen, so the console's
+  // text goes with it) and prints `lastWords` on the terminal's normal
+  // screen, where they stay after the door ends. Nothing without a terminal:
+  // the standard output may then be the caller's line.
+  void Release(const std::vector<std::string>& lastWords) {
+    if (!terminal) return;
+    const bool unicode = terminal->Unicode();
+    keys.SetTarget(nullptr);
+    renderer.SetTarget(nullptr);
+    terminal.reset();
+    std::string text;
+    for (const std::string& line : lastWords) text += PlainText(line, unicode) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
   }
 };
 }  // namespace
@@ -70,5 +99,7 @@ int main(int argc, char** argv) {
   Call st{Adapters{clock, console, line, idler, starter, disk}, settings};
   st.RunModeKnown = [&](Call& s) { sysop.Choose(s, line); };
 
-  return RunDoor(st, settings);
+  const int code = RunDoor(st, settings);
+  sysop.Release(st.LastWords);
+  return code;
 }

@@ -67,9 +67,12 @@ void ShowTimeFields(Call& st, std::int32_t now) {
 void CheckCarrier(Call& st) {
   Screens& out = st.screens;
   Flush(out);
-  if (!CallerConnected(out) || !st.io.serial.CarrierLost()) return;
+  const bool lineLost = CallerConnected(out) && st.io.serial.CarrierLost();
+  // The sysop's terminal closing (or the door told to end) ends the call
+  // as a hang-up does: nobody is left to play at the console.
+  if (!lineLost && !st.io.console.KeysGone()) return;
   // From here on the screens are the sysop's alone.
-  out.caller = CallerLine::Gone;
+  if (lineLost) out.caller = CallerLine::Gone;
   out.console.SetTextArea(1, 25);
   Text(out, 1, 1, ClearScreen, Black, "");
   Text(out, 23, 1, LightRed, Black, "Carrier Dropped !!!");

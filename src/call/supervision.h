@@ -3,7 +3,8 @@
 struct Call;
 
 // Ends the call (carrier dropped) when a connected caller's carrier is
-// gone; what was drawn for the caller goes out first.
+// gone, or the sysop's console is (its terminal closed, SIGHUP, SIGTERM);
+// what was drawn for the caller goes out first.
 void CheckCarrier(Call& st);
 // Recomputes the time left; ends the call when used up (once the call is
 // open); redraws the minutes when they changed or when `force`.

@@ -10,6 +10,7 @@ class SwitchableKeys : public KeySource {
  public:
   std::string ReadKey() override { return target_ ? target_->ReadKey() : ""; }
   int PollFd() const override { return target_ ? target_->PollFd() : -1; }
+  bool Gone() const override { return target_ && target_->Gone(); }
   // Keys come from `target` from now on (nullptr: none).
   void SetTarget(KeySource* target) { target_ = target; }
 

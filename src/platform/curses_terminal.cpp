@@ -17,8 +17,11 @@
 #include <cstring>
 #include <iterator>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
+#include "platform/line_signals.h"
 #include "screen/cp437.h"
 
 // curses.h defines these as macros; keep them out of the rest of the file.
@@ -272,6 +275,22 @@ struct CursesTerminal::Impl {
   bool redrawAll = true;
   int row = 0, col = 0;
   int cursorShown = -1;
+  mutable bool gone = false;  // the terminal hung up or closed
+
+  // What poll says of the input now (0 when nothing); notes a hang-up.
+  short PollInput() const {
+    if (gone) return 0;
+    pollfd p{inFd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return 0;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) gone = true;
+    return p.revents;
+  }
+  // After poll called the input readable and curses found no key in it:
+  // nothing to read means the end of the input.
+  void NoteEndOfInput() const {
+    int waiting = 0;
+    if (ioctl(inFd, FIONREAD, &waiting) == 0 && waiting == 0) gone = true;
+  }
 
   ~Impl() {
     if (screen) delscreen(screen);
@@ -349,6 +368,7 @@ CursesTerminal::~CursesTerminal() {
 }
 
 void CursesTerminal::Present(const ScreenGrid& grid, int cursorRow, int cursorCol, bool cursorVisible) {
+  if (Gone()) return;  // nobody sees it, and a dead terminal must not hold the door up
   set_term(impl_->screen);
   if (LINES < ScreenGrid::kRows || COLS < ScreenGrid::kCols) {
     impl_->ShowTooSmall();
@@ -384,16 +404,22 @@ void CursesTerminal::Present(const ScreenGrid& grid, int cursorRow, int cursorCo
 }
 
 void CursesTerminal::Beep() {
+  if (Gone()) return;
   set_term(impl_->screen);
   beep();
 }
 
 std::string CursesTerminal::ReadKey() {
+  const bool readable = (impl_->PollInput() & POLLIN) != 0;
+  if (impl_->gone) return "";
   set_term(impl_->screen);
-  for (;;) {
+  for (bool first = true;; first = false) {
     wint_t ch = 0;
     int kind = wget_wch(stdscr, &ch);
-    if (kind == ERR) return "";
+    if (kind == ERR) {
+      if (first && readable) impl_->NoteEndOfInput();
+      return "";
+    }
     if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
       impl_->redrawAll = true;  // the next Present paints everything again
       clearok(curscr, TRUE);
@@ -405,7 +431,13 @@ std::string CursesTerminal::ReadKey() {
   }
 }
 
-int CursesTerminal::PollFd() const { return impl_->inFd; }
+int CursesTerminal::PollFd() const { return Gone() ? -1 : impl_->inFd; }
+
+bool CursesTerminal::Gone() const {
+  if (HangupSignalled()) impl_->gone = true;
+  impl_->PollInput();
+  return impl_->gone;
+}
 ColorDepth CursesTerminal::Depth() const { return impl_->depth; }
 bool CursesTerminal::Unicode() const { return impl_->unicode; }
 

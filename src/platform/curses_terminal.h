@@ -41,8 +41,9 @@ std::string PcKeyForCharacter(char32_t ch);
 // The sysop's real terminal, driven with ncursesw: shows the console's 80x25
 // grid and reads the keyboard. The terminal is put back as it was when this
 // object goes, at exit, and on the fatal signals (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT), which then take their default
-// course. Only one can be open at a time.
+// SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT) unless someone else takes them
+// over once it is open; they then take their default course. Only one can
+// be open at a time.
 class CursesTerminal : public ConsoleRenderer, public KeySource {
  public:
   struct Impl;
@@ -58,8 +59,12 @@ class CursesTerminal : public ConsoleRenderer, public KeySource {
   void Beep() override;
   // The next key in the door's form ("" when none is waiting).
   std::string ReadKey() override;
-  // The terminal's input descriptor.
+  // The terminal's input descriptor (-1 once the terminal is gone).
   int PollFd() const override;
+  // True once the terminal has hung up or closed (poll reports a hang-up or
+  // an error on it, or a read finds the end of its input), or the program
+  // was told to end (SIGHUP, SIGTERM). From then on nothing is drawn.
+  bool Gone() const override;
   // The colours this terminal was found to have.
   ColorDepth Depth() const;
   // Whether characters are drawn as Unicode (a UTF-8 terminal) rather

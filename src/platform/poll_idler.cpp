@@ -13,6 +13,7 @@ namespace {
 // readable; wake-ups on input are kept at least this far apart so such a
 // pause does not spin.
 constexpr auto kMinInputGap = std::chrono::milliseconds(10);
+constexpr short kDead = POLLHUP | POLLERR | POLLNVAL;
 
 int ToMilliseconds(double seconds) {
   if (!(seconds > 0)) return 0;
@@ -35,12 +36,18 @@ void PollIdler::Idle(double maxSeconds) {
   }
   pollfd fds[3];
   nfds_t count = 0;
-  for (int fd : {line_.PollFd(), console_.KeyPollFd()}) {
-    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
-  }
+  if (line_.PollFd() >= 0) fds[count++] = pollfd{line_.PollFd(), POLLIN, 0};
+  const nfds_t keysAt = count;
+  const int keyFd = console_.KeysGone() ? -1 : console_.KeyPollFd();
+  const bool keysPolled = keyFd >= 0 && keyFd != deadKeyFd_;
+  if (keysPolled) fds[count++] = pollfd{keyFd, POLLIN, 0};
   const int outFd = line_.OutputPollFd();
   if (outFd >= 0) fds[count++] = pollfd{outFd, POLLOUT, 0};
   int ready = poll(count ? fds : nullptr, count, timeoutMs);
+  // A keyboard that hung up stays "ready" for ever: it is not waited on
+  // again, so that the door does not spin until the call notices it.
+  if (ready > 0 && keysPolled && (fds[keysAt].revents & kDead))
+    deadKeyFd_ = keyFd;
   if (outFd >= 0) line_.PushOutput();
   lastWake_ = Clock::now();
   lastWakeWasInput_ = ready > 0;

@@ -19,4 +19,5 @@ class PollIdler : public Idler {
   LocalConsole& console_;
   std::chrono::steady_clock::time_point lastWake_{};
   bool lastWakeWasInput_ = false;
+  int deadKeyFd_ = -1;  // the keyboard's descriptor once it hung up
 };

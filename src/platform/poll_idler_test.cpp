@@ -112,3 +112,17 @@ TEST_F(PollIdlerTest, InputNobodyTakesDoesNotSpin) {
   EXPECT_LE(wakeUps, 25);
 }
 }  // namespace
+
+// A keyboard whose terminal hung up is ready at once for ever: after the
+// first wake-up the idler waits the whole time again instead of spinning.
+TEST_F(PollIdlerTest, AKeyboardThatHungUpIsNotWaitedOnAgain) {
+  FdLine caller(line[0], out[1]);
+  caller.Open({});
+  PipeKeys keyboard(keys[0]);
+  LocalConsole console(keyboard);
+  PollIdler idler(caller, console);
+  close(keys[1]);
+  keys[1] = -1;
+  EXPECT_LT(SecondsFor(idler, 30), 5.0);  // the hang-up itself wakes it
+  EXPECT_GE(SecondsFor(idler, 0.1) + SecondsFor(idler, 0.1), 0.18);
+}

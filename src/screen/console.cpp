@@ -76,6 +76,8 @@ std::string LocalConsole::ReadLocalKey() { return keys_.ReadKey(); }
 
 int LocalConsole::KeyPollFd() const { return keys_.PollFd(); }
 
+bool LocalConsole::KeysGone() const { return keys_.Gone(); }
+
 void LocalConsole::Present() {
   if (renderer_) renderer_->Present(grid_, row_, col_, visible_);
 }

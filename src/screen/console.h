@@ -64,6 +64,8 @@ class LocalConsole {
   std::string ReadLocalKey();
   // Descriptor to wait on for keys, or -1.
   int KeyPollFd() const;
+  // Whether the keyboard is gone for good (the sysop's terminal closed).
+  bool KeysGone() const;
   // Shows the current screen through the renderer, if any.
   void Present();
 

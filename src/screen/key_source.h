@@ -12,6 +12,9 @@ class KeySource {
   virtual std::string ReadKey() = 0;
   // A descriptor that becomes readable when a key may be waiting, or -1.
   virtual int PollFd() const { return -1; }
+  // True once the keyboard is gone for good (its terminal closed or hung
+  // up): no key will ever come again.
+  virtual bool Gone() const { return false; }
 };
 
 // A keyboard that never has a key (no terminal at the console).
