@@ -79,8 +79,9 @@ void WriteFile(const World& w, const std::string& name, const std::string& text)
 // The board and caller of the whole-process run as well: stdio, DOOR.SYS,
 // 45 minutes, colour, code page 437, three games a day.
 void WriteDoorFiles(const World& w) {
-  WriteFile(w, "TARVOLIN.CFG", CrLf({"0", "N", "BENCH BBS", "Bench Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
-                                  "BULLETIN.ANS", "Tarvolin", "Welcome to the bench!", "CP437", "3"}));
+  WriteFile(w, "TARVOLIN.CFG",
+            CrLf({"0", "N", "BENCH BBS", "Bench Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT", "BULLETIN.ANS",
+                  "Tarvolin", "Welcome to the bench!", "CP437", "3"}));
   std::vector<std::string> drop(52, "");
   drop[0] = "COM1:";
   drop[1] = "2400";

@@ -17,30 +17,29 @@ namespace {
 constexpr std::size_t kPiece = 64 * 1024;
 
 const std::array<const char*, 64> kFirstNames = {
-    "JAMES",   "MARY",    "JOHN",   "PATRICIA", "ROBERT", "JENNIFER", "MICHAEL", "LINDA",
-    "WILLIAM", "ELIZABETH", "DAVID", "BARBARA", "RICHARD", "SUSAN",   "JOSEPH",  "JESSICA",
-    "THOMAS",  "SARAH",   "CHARLES", "KAREN",   "DANIEL", "NANCY",    "MATTHEW", "LISA",
-    "ANTHONY", "BETTY",   "MARK",   "MARGARET", "DONALD", "SANDRA",   "STEVEN",  "ASHLEY",
-    "PAUL",    "DOROTHY", "ANDREW", "KIMBERLY", "JOSHUA", "EMILY",    "KENNETH", "DONNA",
-    "KEVIN",   "MICHELLE", "BRIAN", "CAROL",    "GEORGE", "AMANDA",   "TIMOTHY", "MELISSA",
-    "RONALD",  "DEBORAH", "JASON",  "STEPHANIE", "EDWARD", "REBECCA", "JEFFREY", "SHARON",
-    "RYAN",    "LAURA",   "JACOB",  "CYNTHIA",  "GARY",   "KATHLEEN", "NICHOLAS", "AMY",
+    "JAMES",  "MARY",      "JOHN",     "PATRICIA", "ROBERT",  "JENNIFER", "MICHAEL", "LINDA",    "WILLIAM", "ELIZABETH",
+    "DAVID",  "BARBARA",   "RICHARD",  "SUSAN",    "JOSEPH",  "JESSICA",  "THOMAS",  "SARAH",    "CHARLES", "KAREN",
+    "DANIEL", "NANCY",     "MATTHEW",  "LISA",     "ANTHONY", "BETTY",    "MARK",    "MARGARET", "DONALD",  "SANDRA",
+    "STEVEN", "ASHLEY",    "PAUL",     "DOROTHY",  "ANDREW",  "KIMBERLY", "JOSHUA",  "EMILY",    "KENNETH", "DONNA",
+    "KEVIN",  "MICHELLE",  "BRIAN",    "CAROL",    "GEORGE",  "AMANDA",   "TIMOTHY", "MELISSA",  "RONALD",  "DEBORAH",
+    "JASON",  "STEPHANIE", "EDWARD",   "REBECCA",  "JEFFREY", "SHARON",   "RYAN",    "LAURA",    "JACOB",   "CYNTHIA",
+    "GARY",   "KATHLEEN",  "NICHOLAS", "AMY",
 };
 const std::array<const char*, 64> kSurnames = {
-    "SMITH",    "JOHNSON",  "WILLIAMS", "BROWN",    "JONES",    "GARCIA",  "MILLER",  "DAVIS",
-    "RODRIGUEZ", "MARTINEZ", "HERNANDEZ", "LOPEZ",  "GONZALEZ", "WILSON",  "ANDERSON", "THOMAS",
-    "TAYLOR",   "MOORE",    "JACKSON",  "MARTIN",   "LEE",      "PEREZ",   "THOMPSON", "WHITE",
-    "HARRIS",   "SANCHEZ",  "CLARK",    "RAMIREZ",  "LEWIS",    "ROBINSON", "WALKER", "YOUNG",
-    "ALLEN",    "KING",     "WRIGHT",   "SCOTT",    "TORRES",   "NGUYEN",  "HILL",    "FLORES",
-    "GREEN",    "ADAMS",    "NELSON",   "BAKER",    "HALL",     "RIVERA",  "CAMPBELL", "MITCHELL",
-    "CARTER",   "ROBERTS",  "GOMEZ",    "PHILLIPS", "EVANS",    "TURNER",  "DIAZ",    "PARKER",
-    "CRUZ",     "EDWARDS",  "COLLINS",  "REYES",    "STEWART",  "MORRIS",  "MORALES", "MURPHY",
+    "SMITH",     "JOHNSON",  "WILLIAMS",  "BROWN",    "JONES",    "GARCIA",   "MILLER",   "DAVIS",
+    "RODRIGUEZ", "MARTINEZ", "HERNANDEZ", "LOPEZ",    "GONZALEZ", "WILSON",   "ANDERSON", "THOMAS",
+    "TAYLOR",    "MOORE",    "JACKSON",   "MARTIN",   "LEE",      "PEREZ",    "THOMPSON", "WHITE",
+    "HARRIS",    "SANCHEZ",  "CLARK",     "RAMIREZ",  "LEWIS",    "ROBINSON", "WALKER",   "YOUNG",
+    "ALLEN",     "KING",     "WRIGHT",    "SCOTT",    "TORRES",   "NGUYEN",   "HILL",     "FLORES",
+    "GREEN",     "ADAMS",    "NELSON",    "BAKER",    "HALL",     "RIVERA",   "CAMPBELL", "MITCHELL",
+    "CARTER",    "ROBERTS",  "GOMEZ",     "PHILLIPS", "EVANS",    "TURNER",   "DIAZ",     "PARKER",
+    "CRUZ",      "EDWARDS",  "COLLINS",   "REYES",    "STEWART",  "MORRIS",   "MORALES",  "MURPHY",
 };
 // BBS handles: an adjective and a noun.
 const std::array<const char*, 24> kHandleWords = {
-    "DARK",  "SILENT", "IRON",  "NEON",   "CYBER", "LONE",  "MIDNIGHT", "CRIMSON",
-    "WOLF",  "FALCON", "ROGUE", "PHREAK", "WIZARD", "GHOST", "VIPER",   "RAIDER",
-    "SHADOW", "ZERO",  "MODEM", "BAUD",   "SYSOP", "HACKER", "PIXEL",   "KNIGHT",
+    "DARK",   "SILENT", "IRON",  "NEON",   "CYBER",  "LONE",   "MIDNIGHT", "CRIMSON",
+    "WOLF",   "FALCON", "ROGUE", "PHREAK", "WIZARD", "GHOST",  "VIPER",    "RAIDER",
+    "SHADOW", "ZERO",   "MODEM", "BAUD",   "SYSOP",  "HACKER", "PIXEL",    "KNIGHT",
 };
 
 template <std::size_t N>
@@ -54,11 +53,10 @@ std::string NewName(std::mt19937& rng, std::set<std::string>& used) {
   for (;;) {
     std::string name;
     if (rng() % 5 == 0) {
-      name = std::string(Pick(rng, kHandleWords)) + " " + Pick(rng, kHandleWords) + " " +
-             std::to_string(rng() % 1000);
+      name = std::string(Pick(rng, kHandleWords)) + " " + Pick(rng, kHandleWords) + " " + std::to_string(rng() % 1000);
     } else {
-      name = std::string(Pick(rng, kFirstNames)) + " " + static_cast<char>('A' + rng() % 26) + " " +
-             Pick(rng, kSurnames);
+      name =
+          std::string(Pick(rng, kFirstNames)) + " " + static_cast<char>('A' + rng() % 26) + " " + Pick(rng, kSurnames);
     }
     if (name.size() <= kNameWidth && used.insert(name).second) return name;
   }
@@ -128,15 +126,12 @@ void WriteAllAt(int fd, const std::uint8_t* bytes, std::size_t length, off_t off
 }
 
 bool ReadRecord(int fd, int number, Bytes& record) {
-  return ::pread(fd, record.data(), kPlayerRecordSize, PlayerOffset(number)) ==
-         static_cast<ssize_t>(kPlayerRecordSize);
+  return ::pread(fd, record.data(), kPlayerRecordSize, PlayerOffset(number)) == static_cast<ssize_t>(kPlayerRecordSize);
 }
 
 }  // namespace
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 const Bytes& PlayerFile(int players) { return Generate(players).file; }
 

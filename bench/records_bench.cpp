@@ -85,12 +85,12 @@ struct Board {
 // The file work a step cannot do without: one sequential pass over the
 // player file, and what else the step must read, write or delete.
 struct Reference {
-  bool writeAll = false;     // rewrites every record
-  bool writeRecord = false;  // writes the caller's record back
-  bool champion = false;     // reads the champion record
-  bool championBack = false; // and writes it back
-  bool bulletins = false;    // writes the two bulletins
-  bool deletes = false;      // deletes the player file
+  bool writeAll = false;      // rewrites every record
+  bool writeRecord = false;   // writes the caller's record back
+  bool champion = false;      // reads the champion record
+  bool championBack = false;  // and writes it back
+  bool bulletins = false;     // writes the two bulletins
+  bool deletes = false;       // deletes the player file
 };
 
 double ReferenceSeconds(const Board& b, const Reference& r) {
@@ -151,7 +151,6 @@ void RunStep(benchmark::State& state, const Step& step) {
   state.counters["players"] = static_cast<double>(board.players);
 }
 
-
 std::vector<Step> Steps() {
   Reference read, readAndRecord, bulletins, newDay, newMonth, best, bestNewMonth;
   readAndRecord.writeRecord = true;
@@ -181,9 +180,7 @@ std::vector<Step> Steps() {
        }},
       {"WriteBulletins", bulletins, [](Board&) {}, [](Board& b) { WriteBulletins(b.call.st); }},
       {"DayRollOver, new day", newDay,
-       [](Board& b) {
-         b.RestoreChampion("12-01-2026", bench::kTodayNumber - 1, bench::kTodayNumber - 1);
-       },
+       [](Board& b) { b.RestoreChampion("12-01-2026", bench::kTodayNumber - 1, bench::kTodayNumber - 1); },
        [](Board& b) { DayRollOver(b.call.st); }},
       {"DayRollOver, new month", newMonth,
        [](Board& b) {
@@ -192,9 +189,7 @@ std::vector<Step> Steps() {
        },
        [](Board& b) { DayRollOver(b.call.st); }},
       {"BestRollOver, new day", best,
-       [](Board& b) {
-         b.RestoreChampion("12-01-2026", bench::kTodayNumber, bench::kTodayNumber - 1);
-       },
+       [](Board& b) { b.RestoreChampion("12-01-2026", bench::kTodayNumber, bench::kTodayNumber - 1); },
        [](Board& b) { BestRollOver(b.call.st); }},
       {"BestRollOver, new month", bestNewMonth,
        [](Board& b) {

@@ -27,13 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in(data, size);
   std::uint8_t choice = in.Byte();
   FakeCall call;
-  call.WriteFile("TARVOLIN.CFG", Lines({"0", choice & 1 ? "Y" : "N", "TEST BBS", "Test Sysop", "DOOR.SYS", "",
-                                        "LOG", "BULLETIN.TXT", "BULLETIN.ANS", "Tarvolin", "Welcome!",
-                                        choice & 2 ? "UTF8" : "CP437", "2"}));
+  call.WriteFile("TARVOLIN.CFG",
+                 Lines({"0", choice & 1 ? "Y" : "N", "TEST BBS", "Test Sysop", "DOOR.SYS", "", "LOG", "BULLETIN.TXT",
+                        "BULLETIN.ANS", "Tarvolin", "Welcome!", choice & 2 ? "UTF8" : "CP437", "2"}));
   std::string drop;
   for (int n = 1; n <= 52; ++n)
-    drop += std::string(n == 1 ? "COM1:" : n == 2 ? "2400" : n == 10 ? "Fuzzy Caller" : n == 19 ? "30"
-                        : n == 20 ? (choice & 4 ? "GR" : "NG") : "") + "\r\n";
+    drop += std::string(n == 1    ? "COM1:"
+                        : n == 2  ? "2400"
+                        : n == 10 ? "Fuzzy Caller"
+                        : n == 19 ? "30"
+                        : n == 20 ? (choice & 4 ? "GR" : "NG")
+                                  : "") +
+            "\r\n";
   call.WriteFile("DOOR.SYS", drop);
   call.WriteFile("TARVOLIN.ANS", "\x1b[2J\x1b[1;33mPICTURE\r\n");
   call.WriteFile("TARVOLIN.HPS", Lines({"How to play", "", "Jump pegs.", "\x1a"}));

@@ -3,11 +3,11 @@
 // to offer their values.
 #include <string>
 
-#include "config_file.h"
 #include "base/errors.h"
 #include "call/configuration.h"
 #include "call/door_main.h"
 #include "call/door_state.h"
+#include "config_file.h"
 #include "fuzz_world.h"
 #include "setup_fields.h"
 

@@ -11,8 +11,7 @@ void CheckConsole(const LocalConsole& console) {
   if (console.CursorRow() < 1 || console.CursorRow() > ScreenGrid::kRows || console.CursorCol() < 1 ||
       console.CursorCol() > ScreenGrid::kCols)
     FuzzFail("the cursor left the screen");
-  if (console.Foreground() < 0 || console.Foreground() > 15 || console.Background() < 0 ||
-      console.Background() > 7)
+  if (console.Foreground() < 0 || console.Foreground() > 15 || console.Background() < 0 || console.Background() > 7)
     FuzzFail("a colour out of range");
 }
 }  // namespace

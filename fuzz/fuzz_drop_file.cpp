@@ -8,7 +8,7 @@
 #include "fuzz_world.h"
 
 namespace {
-const char* const kNames[] = {"DOOR.SYS", "DOOR32.SYS", "CALLINFO.BBS", "SFDOORS.DAT",
+const char* const kNames[] = {"DOOR.SYS",     "DOOR32.SYS", "CALLINFO.BBS", "SFDOORS.DAT",
                               "DORINFO1.DEF", "door32.sys", "dorinfo9.def", "CHAIN.TXT"};
 
 void CheckCaller(const Call& st) {

@@ -5,12 +5,12 @@
 
 #include "base/calendar.h"
 #include "base/errors.h"
-#include "call/door_state.h"
-#include "fuzz_world.h"
 #include "call/bulletins.h"
+#include "call/door_state.h"
 #include "call/player_file.h"
-#include "records/record_codec.h"
 #include "call/rollover.h"
+#include "fuzz_world.h"
+#include "records/record_codec.h"
 
 namespace {
 ByteView AsBytes(std::string_view text) {

@@ -2,8 +2,8 @@
 // burst becomes exactly one key, and nothing is left behind or read twice.
 #include <string>
 
-#include "fuzz_world.h"
 #include "call/key_input.h"
+#include "fuzz_world.h"
 
 namespace {
 bool IsKeyName(const std::string& key) {
@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string key = ReadRemoteKey(world.line, pending);
     if (!world.line.incoming.empty()) FuzzFail("bytes of a burst left waiting");
     bool lastByte = key.size() == 1 && (key[0] == burst.back() || key == "\r");
-    if (!lastByte && !(burst.size() == 3 && IsKeyName(key)))
-      FuzzFail("a burst that gave no key of its own");
+    if (!lastByte && !(burst.size() == 3 && IsKeyName(key))) FuzzFail("a burst that gave no key of its own");
   }
   if (!ReadRemoteKey(world.line, pending).empty()) FuzzFail("a key without bytes");
   return 0;

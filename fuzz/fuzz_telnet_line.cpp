@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_world.h"
 #include "call/key_input.h"
+#include "fuzz_world.h"
 #include "platform/telnet_line.h"
 
 namespace {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (write(pair.caller, telnetFirst ? first : "x", telnetFirst ? 2 : 1) < 1) FuzzFail("no first byte");
   line.Open(settings);
   while (line.BytesWaiting()) line.ReadByte();
-  pair.Drain();  // the door's own negotiation
+  pair.Drain();             // the door's own negotiation
   bool streamClean = true;  // only plain data has arrived so far
   RemoteBurst burst;
   while (!in.Empty()) {
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (line.BytesWaiting()) received.push_back(static_cast<char>(line.ReadByte()));
     if (streamClean && received != piece) FuzzFail("plain data changed on the way in");
     if (op & 2) {
-      if (write(pair.caller, piece.data(), piece.size()) < 0) FuzzFail(std::string("socket write: ") + std::strerror(errno));
+      if (write(pair.caller, piece.data(), piece.size()) < 0)
+        FuzzFail(std::string("socket write: ") + std::strerror(errno));
       if (streamClean && !piece.empty() && ReadRemoteKey(line, burst).empty()) FuzzFail("a burst that gave no key");
     }
     pair.Drain();

@@ -21,8 +21,7 @@ void WriteWorldFile(const std::string& name, std::string_view bytes);
 // Takes the fuzzer's input apart from the front.
 class FuzzInput {
  public:
-  FuzzInput(const std::uint8_t* data, std::size_t size)
-      : rest_(reinterpret_cast<const char*>(data), size) {}
+  FuzzInput(const std::uint8_t* data, std::size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
   bool Empty() const { return rest_.empty(); }
   // One byte (0 when none is left).
   std::uint8_t Byte();

@@ -15,14 +15,14 @@ const std::array<ConfigField, kConfigLines> kConfigFields = {{
     {"sysop-name", "Sysop's name", "", FieldCheck::Required},
     {"drop-file", "Drop file (DOOR.SYS, DOOR32.SYS, DORINFO1.DEF, CALLINFO.BBS, SFDOORS.DAT)", "DOOR.SYS",
      FieldCheck::DropFile},
-    {"drop-dir", "Directory of the drop file, ending in / (- for the door's own directory)", "",
-     FieldCheck::Directory},
+    {"drop-dir", "Directory of the drop file, ending in / (- for the door's own directory)", "", FieldCheck::Directory},
     {"log", "Keep the activity log TARVOLIN.LOG (Y/N)", "LOG", FieldCheck::YesNo, "LOG", "NOLOG"},
-    {"ascii-bulletin", "Plain-text bulletin file (- for none: no bulletins are written)", "BULLETIN.TXT", FieldCheck::Optional},
-    {"ansi-bulletin", "ANSI bulletin file (- for none: no bulletins are written)", "BULLETIN.ANS", FieldCheck::Optional},
+    {"ascii-bulletin", "Plain-text bulletin file (- for none: no bulletins are written)", "BULLETIN.TXT",
+     FieldCheck::Optional},
+    {"ansi-bulletin", "ANSI bulletin file (- for none: no bulletins are written)", "BULLETIN.ANS",
+     FieldCheck::Optional},
     {"door-title", "Door title shown when the caller leaves", "Tarvolin", FieldCheck::Required},
-    {"banner", "Your own line for the opening banner (up to 50 characters, - for none)", "",
-     FieldCheck::Banner},
+    {"banner", "Your own line for the opening banner (up to 50 characters, - for none)", "", FieldCheck::Banner},
     {"charset", "Caller's character set: CP437 or UTF8", "CP437", FieldCheck::Charset},
     {"games", "Games a player may start per day", "3", FieldCheck::Games},
 }};
@@ -68,9 +68,12 @@ std::string CheckDropFile(const std::string& a) {
 // Checks the answer of a yes/no line and stores the field's word for it.
 std::string CheckYesNo(const ConfigField& f, const std::string& a, std::string& stored) {
   std::string answer = UpperCase(a);
-  if (answer == "Y" || answer == "YES") stored = f.yes;
-  else if (answer == "N" || answer == "NO") stored = f.no;
-  else return "Answer Y or N.";
+  if (answer == "Y" || answer == "YES")
+    stored = f.yes;
+  else if (answer == "N" || answer == "NO")
+    stored = f.no;
+  else
+    return "Answer Y or N.";
   return "";
 }
 
@@ -86,8 +89,8 @@ std::string CheckText(const ConfigField& f, const std::string& a) {
 
 std::string CheckAnswer(const ConfigField& field, const std::string& answer, std::string& stored) {
   std::string a = StripBlanks(answer);
-  bool mayBeEmpty = field.check == FieldCheck::Optional || field.check == FieldCheck::Directory ||
-                    field.check == FieldCheck::Banner;
+  bool mayBeEmpty =
+      field.check == FieldCheck::Optional || field.check == FieldCheck::Directory || field.check == FieldCheck::Banner;
   if (mayBeEmpty && a == "-") a.clear();  // "-" empties a line that may be empty
   std::string error;
   stored = a;
@@ -96,8 +99,11 @@ std::string CheckAnswer(const ConfigField& field, const std::string& answer, std
       error = CheckPort(a);
       if (UpperCase(a) == kDoor32Port) stored = kDoor32Port;
       break;
-    case FieldCheck::YesNo: return CheckYesNo(field, a, stored);
-    case FieldCheck::DropFile: error = CheckDropFile(a); break;
+    case FieldCheck::YesNo:
+      return CheckYesNo(field, a, stored);
+    case FieldCheck::DropFile:
+      error = CheckDropFile(a);
+      break;
     case FieldCheck::Directory:
       error = CheckText(field, a);
       if (!a.empty() && a.back() != '/') stored += '/';  // the drop file's name follows directly
@@ -107,10 +113,14 @@ std::string CheckAnswer(const ConfigField& field, const std::string& answer, std
       if (stored != "CP437" && stored != "UTF8") error = "Answer CP437 or UTF8.";
       break;
     case FieldCheck::Games:
-      if (!IsNumber(a, 0, kMostGames)) error = "Give a whole number from 0 to 999.";
-      else stored = std::to_string(std::stoi(a));
+      if (!IsNumber(a, 0, kMostGames))
+        error = "Give a whole number from 0 to 999.";
+      else
+        stored = std::to_string(std::stoi(a));
       break;
-    default: error = CheckText(field, a); break;
+    default:
+      error = CheckText(field, a);
+      break;
   }
   return error;
 }

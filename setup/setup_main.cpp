@@ -16,7 +16,7 @@ constexpr int kBadUsage = 2;
 
 struct Options {
   std::string file = "TARVOLIN.CFG";
-  bool write = false;            // no questions: write at once
+  bool write = false;                // no questions: write at once
   std::map<int, std::string> given;  // line index -> value from the command line
 };
 
@@ -53,8 +53,7 @@ bool TakeFileName(const std::string& given, Options& o) {
   }
   o.file = UpperCase(given);
   if (o.file != given)
-    std::printf("The door reads its command line in capitals: %s is written as %s.\n", given.c_str(),
-                o.file.c_str());
+    std::printf("The door reads its command line in capitals: %s is written as %s.\n", given.c_str(), o.file.c_str());
   return true;
 }
 
@@ -91,8 +90,7 @@ bool StartingValues(const Options& o, ConfigLines& lines) {
   for (const auto& [index, value] : o.given) {
     std::string error = CheckAnswer(kConfigFields[index], value, lines[index]);
     if (!error.empty()) {
-      std::fprintf(stderr, "TV_SETUP: --%s=%s: %s\n", kConfigFields[index].option, value.c_str(),
-                   error.c_str());
+      std::fprintf(stderr, "TV_SETUP: --%s=%s: %s\n", kConfigFields[index].option, value.c_str(), error.c_str());
       ok = false;
     }
   }
@@ -127,8 +125,8 @@ bool CheckComplete(ConfigLines& lines) {
   for (int i = 0; i < kConfigLines; ++i) {
     std::string error = CheckAnswer(kConfigFields[i], ShownValue(kConfigFields[i], lines[i]), lines[i]);
     if (!error.empty()) {
-      std::fprintf(stderr, "TV_SETUP: line %d (--%s) \"%s\": %s\n", i + 1, kConfigFields[i].option,
-                   lines[i].c_str(), error.c_str());
+      std::fprintf(stderr, "TV_SETUP: line %d (--%s) \"%s\": %s\n", i + 1, kConfigFields[i].option, lines[i].c_str(),
+                   error.c_str());
       ok = false;
     }
   }

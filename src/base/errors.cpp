@@ -12,9 +12,9 @@ struct ErrnoMapping {
 // The door's error numbers for the system's errors; anything else keeps a
 // number of its own above 1000 so that it can never be taken for one of these.
 constexpr ErrnoMapping kErrnoTable[] = {
-    {ENOENT, 53}, {EACCES, 70}, {EPERM, 70},   {EAGAIN, 70}, {EBUSY, 70},
-    {ENAMETOOLONG, 64}, {EINVAL, 64}, {EISDIR, 64}, {ENOTDIR, 76}, {ELOOP, 76},
-    {ENOSPC, 61}, {EFBIG, 61}, {EDQUOT, 61},  // disk full, or the file-size limit reached
+    {ENOENT, 53}, {EACCES, 70},  {EPERM, 70}, {EAGAIN, 70}, {EBUSY, 70}, {ENAMETOOLONG, 64}, {EINVAL, 64},
+    {EISDIR, 64}, {ENOTDIR, 76}, {ELOOP, 76}, {ENOSPC, 61}, {EFBIG, 61}, {EDQUOT, 61},  // disk full, or the file-size
+                                                                                        // limit reached
 };
 }  // namespace
 

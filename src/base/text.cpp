@@ -59,8 +59,11 @@ std::string GroupThousands(const std::string& digits) {
 std::string OrdinalText(int day) {
   if (day < 1 || day > 31) return "";
   const char* suffix = "th";
-  if (day == 1 || day == 21 || day == 31) suffix = "st";
-  else if (day == 2 || day == 22) suffix = "nd";
-  else if (day == 3 || day == 23) suffix = "rd";
+  if (day == 1 || day == 21 || day == 31)
+    suffix = "st";
+  else if (day == 2 || day == 22)
+    suffix = "nd";
+  else if (day == 3 || day == 23)
+    suffix = "rd";
   return std::to_string(day) + suffix;
 }

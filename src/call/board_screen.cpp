@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "call/door_state.h"
-#include "game/board.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
+#include "game/board.h"
 
 namespace {
 
@@ -40,23 +40,23 @@ std::array<std::string, kFrameLastRow - kFrameFirstRow + 1> BuildFrame() {
   const std::string wideCells = side + GridLine({179, 179, 179, 179, 179, 179, 179, 179}, 32) + side;
   const std::string wideRule = side + GridLine({195, 197, 197, 197, 197, 197, 197, 180}, 196) + side;
   return {
-      pad + Chars(220, 21),                                                       // 3
-      pad + side + GridLine({218, 194, 194, 191}, 196) + side,                    // 4
-      pad + narrowCells,                                                          // 5
-      pad + side + GridLine({195, 197, 197, 180}, 196) + side,                    // 6
-      Chars(220, 12) + narrowCells + Chars(220, 12),                              // 7
-      side + GridLine({218, 194, 197, 197, 197, 197, 194, 191}, 196) + side,      // 8
-      wideCells,                                                                  // 9
-      wideRule,                                                                   // 10
-      wideCells,                                                                  // 11
-      wideRule,                                                                   // 12
-      wideCells,                                                                  // 13
-      side + GridLine({192, 193, 197, 197, 197, 197, 193, 217}, 196) + side,      // 14
-      Chars(223, 12) + narrowCells + Chars(223, 12),                              // 15
-      pad + side + GridLine({195, 197, 197, 197}, 196) + side,                    // 16
-      pad + narrowCells,                                                          // 17
-      pad + side + GridLine({192, 193, 193, 217}, 196) + side,                    // 18
-      pad + Chars(223, 21),                                                       // 19
+      pad + Chars(220, 21),                                                   // 3
+      pad + side + GridLine({218, 194, 194, 191}, 196) + side,                // 4
+      pad + narrowCells,                                                      // 5
+      pad + side + GridLine({195, 197, 197, 180}, 196) + side,                // 6
+      Chars(220, 12) + narrowCells + Chars(220, 12),                          // 7
+      side + GridLine({218, 194, 197, 197, 197, 197, 194, 191}, 196) + side,  // 8
+      wideCells,                                                              // 9
+      wideRule,                                                               // 10
+      wideCells,                                                              // 11
+      wideRule,                                                               // 12
+      wideCells,                                                              // 13
+      side + GridLine({192, 193, 197, 197, 197, 197, 193, 217}, 196) + side,  // 14
+      Chars(223, 12) + narrowCells + Chars(223, 12),                          // 15
+      pad + side + GridLine({195, 197, 197, 197}, 196) + side,                // 16
+      pad + narrowCells,                                                      // 17
+      pad + side + GridLine({192, 193, 193, 217}, 196) + side,                // 18
+      pad + Chars(223, 21),                                                   // 19
   };
 }
 
@@ -111,9 +111,7 @@ void WriteTexts(Screens& out, std::span<const ScreenText> texts) {
   }
 }
 
-std::string NumberText(std::int32_t value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
-}
+std::string NumberText(std::int32_t value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
 
 const std::string& FrameLine(int row) {
   static const auto frame = BuildFrame();

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <vector>
 
-#include "game/board.h"
 #include "call/game_test_support.h"
 #include "call/play_loop.h"
 #include "call/scoring.h"
+#include "game/board.h"
 
 using namespace game_test;
 
@@ -39,8 +39,9 @@ GoldenScreen ReadGolden(const std::string& name) {
 void ExpectSameScreen(const ScreenGrid& actual, const ScreenGrid& expected) {
   for (int row = 1; row <= 23; ++row)
     for (int col = 1; col <= ScreenGrid::kCols; ++col)
-      ASSERT_EQ(actual.At(row, col), expected.At(row, col))
-          << "row " << row << " col " << col << "\n" << RowAsText(actual, row) << "\n" << RowAsText(expected, row);
+      ASSERT_EQ(actual.At(row, col), expected.At(row, col)) << "row " << row << " col " << col << "\n"
+                                                            << RowAsText(actual, row) << "\n"
+                                                            << RowAsText(expected, row);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(Bulletins, FifteenPlayersByteForByte) {
   WritePlayers(call, {P("P01", 100, "12-11-2026", 2), P("P02", 300, "12-03-2026", 3), P("P03", 300, "No Play", 0),
                       P("P04", 50, "12-01-2026", 1), P("P05", 700, "12-22-2026", 4), P("P06", 300, "12-12-2026", 9),
                       P("P07", 20, "12-11-2026", 1), P("P08", 10, "12-11-2026", 1), P("P09", 900, "12-11-2026", 10),
-                      P("P10", 5, "12-11-2026", 1), P("P11", 0, "12-11-2026", 1), P("P12", 1, "12-11-2026", 1),
-                      leader, P("P14", 2, "12-11-2026", 1), P("P15", 3, "12-11-2026", 1)});
+                      P("P10", 5, "12-11-2026", 1), P("P11", 0, "12-11-2026", 1), P("P12", 1, "12-11-2026", 1), leader,
+                      P("P14", 2, "12-11-2026", 1), P("P15", 3, "12-11-2026", 1)});
   // Someone else's call changed the champion file: the bulletins use it.
   st.session.Champion = Champion();
   WriteBulletins(st);
@@ -65,8 +65,8 @@ TEST_F(Bulletins, FifteenPlayersByteForByte) {
   };
   const char* rowColours[] = {"1;37m", "1;36m", "1;33m", "1;37m", "0;31m", "1;32m"};
 
-  std::string ansi = E + "2J\r\n" + E + "1;37m" + std::string(27, ' ') + "- Tarvolin Score Card -\r\n" + E + "0;32m" +
-                     blocks + "\r\n";
+  std::string ansi =
+      E + "2J\r\n" + E + "1;37m" + std::string(27, ' ') + "- Tarvolin Score Card -\r\n" + E + "0;32m" + blocks + "\r\n";
   std::string plain = "\f\r\n" + std::string(27, ' ') + "- Tarvolin Score Card -\r\n" + blocks + "\r\n";
   // 38 - (9 + 27 + 13) / 2 = 38 - 24 = 14 (24.5 to the even 24)
   ansi += std::string(14, ' ') + E + "1;33mAll Time Champion " + E + "1;31mis " + E + "1;37mSAMPLE CALLER" + E +

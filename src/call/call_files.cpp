@@ -15,5 +15,4 @@ void CallLockRetry::Refused(const DoorError& error) {
 
 void CallLockRetry::GroupDone() { refusals_ = 0; }
 
-CallFiles::CallFiles(Call& st)
-    : retry_(st), files_{st.io.disk, kFileBase, st.settings.MultiNode, retry_} {}
+CallFiles::CallFiles(Call& st) : retry_(st), files_{st.io.disk, kFileBase, st.settings.MultiNode, retry_} {}

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "call/door_state.h"
-#include "screen/console.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
-#include "platform/serial_line.h"
 #include "call/supervision.h"
+#include "platform/serial_line.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ const std::string kBar(79, ' ');
 const std::string kLocalBackspace = "\x1d \x1d";
 const std::string kRemoteBackspace = "\b \b";
 
-std::string CursorTo(int row, int col) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
-}
+std::string CursorTo(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
 // A key that is shown in a half: printable characters, key names and CR.
 bool Shows(const std::string& key) { return key == "\r" || (key >= " " && key <= "~"); }

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "call/key_input.h"
 #include "call/fake_call.h"
+#include "call/key_input.h"
 
 namespace {
 
@@ -143,10 +143,9 @@ TEST_F(Chat, AnEraseThatEndsThePassDropsTheOtherSidesKey) {
   door.screens.caller = CallerLine::Open;
   door.game.Active = true;
   moments.moments = {
-      {"\b", "a"},  // nothing to erase for the sysop: the caller's "a" is shown
-      {"k", ""},
-      {"m", "\b"},  // the caller's erase ends the pass: "m" is dropped
-      {"\b", "x"},  // the sysop's erase ends the pass: "x" is dropped
+      {"\b", "a"},               // nothing to erase for the sysop: the caller's "a" is shown
+      {"k", ""},   {"m", "\b"},  // the caller's erase ends the pass: "m" is dropped
+      {"\b", "x"},               // the sysop's erase ends the pass: "x" is dropped
       {"n", "y"},
   };
   SplitScreenChat(door);

@@ -40,8 +40,10 @@ std::vector<std::string> SplitWords(const std::string& text) {
     word.clear();
   };
   for (char c : text) {
-    if (c == ' ') complete();
-    else word.push_back(c);
+    if (c == ' ')
+      complete();
+    else
+      word.push_back(c);
   }
   complete();
   words.resize(2);

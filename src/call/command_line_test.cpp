@@ -11,13 +11,12 @@ struct CommandLineCase {
   std::string commandLine;
   std::string configFile;  // expected, when accepted
   bool localMode;
-  bool setup;              // the setup program is started
-  int failStep;            // StartupStep of failure 255; 0 when accepted
-  bool console = false;    // the sysop asked for the console in batch mode
+  bool setup;            // the setup program is started
+  int failStep;          // StartupStep of failure 255; 0 when accepted
+  bool console = false;  // the sysop asked for the console in batch mode
 };
 // Shown in test names and failures instead of the raw bytes.
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
-
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
@@ -48,21 +47,18 @@ TEST_P(CommandLine, DecidesTheRunMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
-    ::testing::Values(
-        CommandLineCase{"TARVOLIN.CFG", "TARVOLIN.CFG", false, false, 0},
-        CommandLineCase{"tarvolin.cfg local", "TARVOLIN.CFG", true, false, 0},
-        CommandLineCase{"   TARVOLIN.CFG    LOCAL   ", "TARVOLIN.CFG", true, false, 0},
-        CommandLineCase{"x.cfg\r junk after the end", "X.CFG", false, false, 0},
-        CommandLineCase{"a\tb", "A\tB", false, false, 0},
-        CommandLineCase{"", "", false, true, 0},
-        CommandLineCase{"    ", "", false, true, 0},
-        CommandLineCase{"setup", "", false, true, 0},
-        CommandLineCase{"SETUP LOCAL", "", false, true, 0},
-        CommandLineCase{"SETUP X Y", "", false, false, 1},
-        CommandLineCase{"TARVOLIN.CFG LOCAL EXTRA", "", false, false, 1},
-        CommandLineCase{"TARVOLIN.CFG REMOTE", "", false, false, 2},
-        CommandLineCase{"tarvolin.cfg console", "TARVOLIN.CFG", false, false, 0, true},
-        CommandLineCase{"TARVOLIN.CFG CONSOLE LOCAL", "", false, false, 1}));
+    ::testing::Values(CommandLineCase{"TARVOLIN.CFG", "TARVOLIN.CFG", false, false, 0},
+                      CommandLineCase{"tarvolin.cfg local", "TARVOLIN.CFG", true, false, 0},
+                      CommandLineCase{"   TARVOLIN.CFG    LOCAL   ", "TARVOLIN.CFG", true, false, 0},
+                      CommandLineCase{"x.cfg\r junk after the end", "X.CFG", false, false, 0},
+                      CommandLineCase{"a\tb", "A\tB", false, false, 0}, CommandLineCase{"", "", false, true, 0},
+                      CommandLineCase{"    ", "", false, true, 0}, CommandLineCase{"setup", "", false, true, 0},
+                      CommandLineCase{"SETUP LOCAL", "", false, true, 0},
+                      CommandLineCase{"SETUP X Y", "", false, false, 1},
+                      CommandLineCase{"TARVOLIN.CFG LOCAL EXTRA", "", false, false, 1},
+                      CommandLineCase{"TARVOLIN.CFG REMOTE", "", false, false, 2},
+                      CommandLineCase{"tarvolin.cfg console", "TARVOLIN.CFG", false, false, 0, true},
+                      CommandLineCase{"TARVOLIN.CFG CONSOLE LOCAL", "", false, false, 1}));
 
 TEST(CommandLineSetup, ASuccessfulStartDoesNotComeBack) {
   // The real starter replaces the process; a fake that "returns" 0 still

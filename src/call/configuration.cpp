@@ -49,6 +49,4 @@ void SplitPortLine(DoorConfig& c) {
 
 bool CallerOnDoor32Handle(const std::string& line1) { return UpperCase(StripBlanks(line1)) == "DOOR32"; }
 
-bool CallerWantsUtf8(const std::string& line12) {
-  return UpperCase(StripBlanks(line12)) == "UTF8";
-}
+bool CallerWantsUtf8(const std::string& line12) { return UpperCase(StripBlanks(line12)) == "UTF8"; }

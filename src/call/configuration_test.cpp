@@ -123,7 +123,7 @@ TEST(CallerCharset, OnlyUtf8InAnyLetterCaseSelectsIt) {
   struct Case {
     const char* line12;
     bool utf8;
-  } cases[] = {{"UTF8", true}, {"utf8", true}, {"  Utf8 ", true}, {"", false},
+  } cases[] = {{"UTF8", true},   {"utf8", true},   {"  Utf8 ", true}, {"", false},
                {"CP437", false}, {"UTF-8", false}, {"UTF8X", false}};
   for (const Case& c : cases) EXPECT_EQ(CallerWantsUtf8(c.line12), c.utf8) << c.line12;
 }

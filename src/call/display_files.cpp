@@ -7,12 +7,12 @@
 #include "base/errors.h"
 #include "base/text.h"
 #include "call/door_state.h"
-#include "screen/console.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
+#include "call/supervision.h"
 #include "platform/disk.h"
 #include "platform/serial_line.h"
-#include "call/supervision.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -144,8 +144,7 @@ void ShowDisplayFile(Call& st) {
   if (!ReadPicture(st.io.disk, DoorFile(".ANS"), text)) return;
   // Both screens have just been cleared; the picture's own clear would
   // only make the local screen flicker.
-  if (std::size_t at = text.find(kClearScreen); at != std::string::npos)
-    text.erase(at, kClearScreen.size());
+  if (std::size_t at = text.find(kClearScreen); at != std::string::npos) text.erase(at, kClearScreen.size());
 
   const std::size_t length = text.size() / kPictureStops;
   for (std::size_t k = 0; k < kPictureStops; ++k)
@@ -181,9 +180,8 @@ void WipeLocalScreen(Call& st) {
     int top, bottom, left, right, direction;  // direction: 1 up, -1 down
   };
   static constexpr Panel kPanels[] = {
-      {1, 12, 1, 16, -1},  {1, 12, 17, 32, 1},  {1, 12, 33, 48, -1},  {1, 12, 49, 64, 1},
-      {1, 12, 65, 80, -1}, {13, 23, 1, 16, 1},  {13, 23, 17, 32, -1}, {13, 23, 33, 48, 1},
-      {13, 23, 49, 64, -1}, {13, 23, 65, 80, 1},
+      {1, 12, 1, 16, -1}, {1, 12, 17, 32, 1},   {1, 12, 33, 48, -1}, {1, 12, 49, 64, 1},   {1, 12, 65, 80, -1},
+      {13, 23, 1, 16, 1}, {13, 23, 17, 32, -1}, {13, 23, 33, 48, 1}, {13, 23, 49, 64, -1}, {13, 23, 65, 80, 1},
   };
   for (int round = 0; round < 12; ++round) {
     for (const Panel& p : kPanels) ScrollWindow(st.io.console, p.top, p.left, p.bottom, p.right, p.direction, 7);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "call/door_test_files.h"
-#include "screen/screen_grid.h"
 #include "call/fake_call.h"
+#include "screen/screen_grid.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ class DisplayFiles : public ::testing::Test {
   Call st{Adapters{call.clock, call.console, call.line, photographer, call.starter, call.files}, call.settings};
 };
 
-std::vector<std::string> Cut(const std::string& text, std::size_t length, std::size_t count,
-                             bool rest) {
+std::vector<std::string> Cut(const std::string& text, std::size_t length, std::size_t count, bool rest) {
   std::vector<std::string> pieces;
   for (std::size_t k = 0; k < count; ++k) pieces.push_back(text.substr(k * length, length));
   if (rest) pieces.push_back(text.substr(count * length));
@@ -96,8 +95,7 @@ TEST_F(DisplayFiles, PictureGoesToTheCallerInTwentyThreeEqualPiecesAndTheRest) {
       {"exact multiple", Pattern(46) + kSub, Cut(Pattern(46), 2, 23, false)},
       {"with a rest", Pattern(50) + kSub, Cut(Pattern(50), 2, 23, true)},
       // Only the first clear goes; the second stays in the picture.
-      {"clear removed once", "AB" + E + "[2J" + abc23 + E + "[2J" + kSub,
-       Cut("AB" + abc23 + E + "[2J", 1, 23, true)},
+      {"clear removed once", "AB" + E + "[2J" + abc23 + E + "[2J" + kSub, Cut("AB" + abc23 + E + "[2J", 1, 23, true)},
       // The last byte is dropped even when it is not an end-of-file mark.
       {"last byte dropped", Pattern(46) + "Z", Cut(Pattern(46), 2, 23, false)},
       {"over 32,767 bytes", big, Cut(big.substr(0, 32767), 1424, 23, true)},
@@ -117,8 +115,7 @@ TEST_F(DisplayFiles, LocalConsoleDrawsThePictureThenWipesIt) {
     Call door{Adapters{fresh.clock, fresh.console, fresh.line, photos, fresh.starter, fresh.files}, fresh.settings};
     if (!local) fresh.ConnectCaller();
     door.screens.caller = local ? CallerLine::None : CallerLine::Open;
-    fresh.WriteFile("TARVOLIN.ANS",
-                    E + "[2J" + E + "[1;33m" + E + "[3;5HTarvolin" + E + "[0;37m" + kSub);
+    fresh.WriteFile("TARVOLIN.ANS", E + "[2J" + E + "[1;33m" + E + "[3;5HTarvolin" + E + "[0;37m" + kSub);
     const double start = fresh.clock.now;
     ShowDisplayFile(door);
     ASSERT_FALSE(photos.shots.empty());
@@ -202,11 +199,9 @@ TEST_F(DisplayFiles, PromptColoursOnTheCallersTerminal) {
   ShowInstructions(st);
   const std::string red = E + "[1;31m", white = E + "[1;37m";
   const std::string& sent = Sent();
-  EXPECT_NE(sent.find(red + E + "[23;26H*** " + white + "[ ]ontinue   [ ]bort " + red + "***"),
-            std::string::npos);
+  EXPECT_NE(sent.find(red + E + "[23;26H*** " + white + "[ ]ontinue   [ ]bort " + red + "***"), std::string::npos);
   EXPECT_NE(sent.find(red + E + "[23;31HC" + red + E + "[23;44HA"), std::string::npos);
-  EXPECT_NE(sent.find(red + E + "[23;26H*** " + white + "Any Key For Main Menu" + red + " ***"),
-            std::string::npos);
+  EXPECT_NE(sent.find(red + E + "[23;26H*** " + white + "Any Key For Main Menu" + red + " ***"), std::string::npos);
   EXPECT_NE(sent.find(E + "[1;33m" + E + "[7;8HLine 1, \"quoted\""), std::string::npos);
   EXPECT_EQ(call.console.Grid().At(23, 31).attr, 12) << "red C on black";
 }
@@ -228,8 +223,7 @@ TEST_F(DisplayFiles, LinesEndAtCrLfCrOrLfAndAnEndOfFileMark) {
   ShowInstructions(st);
   const Shot& page = photographer.shots.back();
   const std::string pad(7, ' ');
-  const std::string expected[] = {pad + "one, two", pad + "three", pad + "four",
-                                  "",               pad + "six",   ""};
+  const std::string expected[] = {pad + "one, two", pad + "three", pad + "four", "", pad + "six", ""};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(page[6 + i], expected[i]) << "row " << 7 + i;
   EXPECT_EQ(page[22], kEndPrompt);
 }

@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "call/display_files.h"
 #include "call/door_state.h"
 #include "call/door_text.h"
 #include "call/exit.h"
-#include "call/supervision.h"
-#include "call/open_call.h"
-#include "call/scoring.h"
+#include "call/key_input.h"
 #include "call/monthly_record.h"
+#include "call/open_call.h"
 #include "call/player_file.h"
 #include "call/rollover.h"
 #include "call/score_card.h"
-#include "platform/clock.h"
-#include "call/display_files.h"
-#include "call/key_input.h"
+#include "call/scoring.h"
 #include "call/screen_output.h"
+#include "call/supervision.h"
+#include "platform/clock.h"
 
 namespace {
 constexpr int kInputPastEnd = 62;

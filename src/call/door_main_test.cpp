@@ -4,12 +4,12 @@
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
-#include "records/record_codec.h"
 #include "call/exit.h"
 #include "call/fake_call.h"
 #include "call/player_file.h"
 #include "call/records_test_support.h"
 #include "records/player_file.h"
+#include "records/record_codec.h"
 
 namespace {
 
@@ -165,8 +165,9 @@ TEST_F(WholeCall, CallerWithoutAnsiChoosesOrLeaves) {
   Drop("45", "NG");
   Keys({"x", "A"});
   EXPECT_EQ(RunCall(), 0);
-  EXPECT_TRUE(Has(call.Sent(), "\r\n(C) for Color And Graphics\r\n(M) For Mono And Graphics\r\n"
-                                  "(A) Abort Game - No ANSI Graphics\r\n\r\nSelect to match your monitor & system: "));
+  EXPECT_TRUE(Has(call.Sent(),
+                  "\r\n(C) for Color And Graphics\r\n(M) For Mono And Graphics\r\n"
+                  "(A) Abort Game - No ANSI Graphics\r\n\r\nSelect to match your monitor & system: "));
   EXPECT_FALSE(Has(call.Sent(), "any key"));
   EXPECT_EQ(Log(), Entry("IN: SAMPLE CALLER 12:00 12-12-2026 2400 Mono", "12:00 None ANSI - Aborted Game"));
   EXPECT_FALSE(RecordSaved());
@@ -191,8 +192,9 @@ TEST_F(WholeCall, TimeCutForMidnightInMultiNodeOperation) {
     EXPECT_EQ(r.RunCall(), 0);
     const std::string& sent = r.call.Sent();
     EXPECT_TRUE(Has(sent, "Multi-Node Operation"));
-    EXPECT_TRUE(Has(sent, "\r\nYour time has been adjusted to 30 minutes for Maintenance at midnight.\r\n"
-                          "\r\nDo you wish to proceed [Y]es / [N]o ?"));
+    EXPECT_TRUE(Has(sent,
+                    "\r\nYour time has been adjusted to 30 minutes for Maintenance at midnight.\r\n"
+                    "\r\nDo you wish to proceed [Y]es / [N]o ?"));
     EXPECT_FALSE(Has(sent, "any key"));
     std::string inLine = "IN: SAMPLE CALLER 23:30 12-12-2026 2400 Color";
     if (std::string(answer) == "N") {

@@ -27,18 +27,18 @@ inline const std::string kMakerLine = "Tarvolin for Linux, an open peg solitaire
 
 // The settings of the configuration file.
 struct DoorConfig {
-  std::string ComPort;             // line 1 (without an "/irq" part in batch mode)
-  std::string MultiNodeSetting;    // line 2
-  std::string BbsName;             // line 3
-  std::string SysopName;           // line 4
-  std::string DropFileName;        // line 5
-  std::string DropFilePath;        // line 6 followed by line 5
-  std::string LogSetting;          // line 7
-  std::string AsciiBulletinFile;   // line 8
-  std::string AnsiBulletinFile;    // line 9
-  std::string DoorTitle;           // line 10
-  std::string BannerText;          // line 11, at most 50 characters
-  std::string CallerCharset;       // line 12
+  std::string ComPort;            // line 1 (without an "/irq" part in batch mode)
+  std::string MultiNodeSetting;   // line 2
+  std::string BbsName;            // line 3
+  std::string SysopName;          // line 4
+  std::string DropFileName;       // line 5
+  std::string DropFilePath;       // line 6 followed by line 5
+  std::string LogSetting;         // line 7
+  std::string AsciiBulletinFile;  // line 8
+  std::string AnsiBulletinFile;   // line 9
+  std::string DoorTitle;          // line 10
+  std::string BannerText;         // line 11, at most 50 characters
+  std::string CallerCharset;      // line 12
 };
 
 // The outside world of one call: clock, sysop's console, caller's line,
@@ -80,7 +80,7 @@ struct CallSettings {
   // The caller's line handed over by the drop file (DOOR32.SYS:
   // "fd:<n>:serial" or "fd:<n>:telnet"); empty: the configured port.
   std::string InheritedLine;
-  std::string LogInLine;          // "IN: ..." of the activity log
+  std::string LogInLine;  // "IN: ..." of the activity log
 };
 
 // The caller's time: the limit (moved by the sysop's F1 and F2), the

@@ -12,8 +12,7 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
 
 // The settings of a usual single-node board; tests change single lines.
 inline std::vector<std::string> SampleConfigLines() {
-  return {"2",          "N",   "SAMPLE BBS", "Sam Sysop", "DOOR.SYS", "", "LOG",
-          "",           "",    "Tarvolin",   "Have fun!", "",         "3"};
+  return {"2", "N", "SAMPLE BBS", "Sam Sysop", "DOOR.SYS", "", "LOG", "", "", "Tarvolin", "Have fun!", "", "3"};
 }
 
 // A DOOR.SYS of `lines` lines with the given line 1, 2, 10, 19 and 20.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "call/door_state.h"
 #include "call/configuration.h"
+#include "call/door_state.h"
 #include "call/door_text.h"
 #include "platform/clock.h"
 #include "platform/line_selector.h"
@@ -40,8 +40,8 @@ struct CallerInfo {
   int minutes = 0;
   int graphics = 0;
   bool local = false;
-  std::string baud;             // remote callers only
-  std::string inheritedLine;    // DOOR32.SYS: the handle to use
+  std::string baud;           // remote callers only
+  std::string inheritedLine;  // DOOR32.SYS: the handle to use
 };
 
 // Interprets the caller's name and minutes and sets the time first, as the

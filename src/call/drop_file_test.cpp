@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 #include "base/errors.h"
 #include "call/door_test_files.h"
 #include "call/fake_call.h"
@@ -20,18 +19,17 @@ std::string DropText(int count, const std::vector<std::pair<int, std::string>>& 
 }
 
 struct DropCase {
-  std::string name;     // configured drop file name
+  std::string name;  // configured drop file name
   std::string content;
   std::string userName;
-  int seconds;          // SecondsLeft
+  int seconds;  // SecondsLeft
   int graphics;
   bool local;
   std::string baud;
-  std::string port;     // port opened ("" when none)
+  std::string port;  // port opened ("" when none)
 };
 // Shown in test names and failures instead of the raw bytes.
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
-
 
 class DropFile : public ::testing::TestWithParam<DropCase> {};
 
@@ -59,14 +57,14 @@ TEST_P(DropFile, TellsTheCaller) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, DropFile,
     ::testing::Values(
-        DropCase{"DOOR.SYS", DoorSys("COM2:", " 2400 ", " sample caller ", "45", "GR"), "SAMPLE CALLER", 2695, 1,
-                 false, "2400", "2"},
+        DropCase{"DOOR.SYS", DoorSys("COM2:", " 2400 ", " sample caller ", "45", "GR"), "SAMPLE CALLER", 2695, 1, false,
+                 "2400", "2"},
         DropCase{"door.sys", DoorSys("COM0:", "2400", "Sam", "150", "NG"), "SAM", 5935, 0, true, "Local", ""},
         DropCase{"DOOR.SYS", DropText(3, {{1, "COM1:"}}), "", -5, 0, false, "", "2"},  // short
-        DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann Lee"}, {2, "3"}, {5, "30"}, {6, "COLOR"}}), "ANN LEE", 1795,
-                 1, false, "9600", "2"},
-        DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann"}, {2, "8"}, {5, "30"}, {6, "color"}}), "ANN", 1795, 0,
-                 false, "", "2"},
+        DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann Lee"}, {2, "3"}, {5, "30"}, {6, "COLOR"}}), "ANN LEE", 1795, 1,
+                 false, "9600", "2"},
+        DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann"}, {2, "8"}, {5, "30"}, {6, "color"}}), "ANN", 1795, 0, false,
+                 "", "2"},
         DropCase{"CALLINFO.BBS", DropText(30, {{1, "Ann"}, {28, "LOCAL"}}), "ANN", -5, 0, true, "Local", ""},
         DropCase{"CALLINFO.BBS", DropText(2, {{1, "Ann"}}), "ANN", -5, 0, false, "2400", "2"},  // short
         DropCase{"SFDOORS.DAT", DropText(9, {{2, "Bo"}, {5, " 14400 "}, {7, "20.6"}, {9, "TRUE"}}), "BO", 1255, 1,
@@ -90,14 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Control codes in a name or speed become "?" (blanks at the ends still go).
         DropCase{"DOOR.SYS", DoorSys("COM0:", "", " \x1b[2Jeve\x07\t\x7f\x01 ", "10", "GR"), "?[2JEVE????", 595, 1,
                  true, "Local", ""},
-        DropCase{"DOOR.SYS", DoorSys("COM1:", "\x1b[31m2400\t", "eve", "10", "GR"), "EVE", 595, 1, false,
-                 "?[31m2400?", "2"},
-        DropCase{"DORINFO1.DEF", DropText(13, {{4, "COM0"}, {7, "\x1b[5m"}, {8, std::string("x\0y", 3)}}),
-                 "?[5M X?Y", -5, 1, true, "Local", ""}));
+        DropCase{"DOOR.SYS", DoorSys("COM1:", "\x1b[31m2400\t", "eve", "10", "GR"), "EVE", 595, 1, false, "?[31m2400?",
+                 "2"},
+        DropCase{"DORINFO1.DEF", DropText(13, {{4, "COM0"}, {7, "\x1b[5m"}, {8, std::string("x\0y", 3)}}), "?[5M X?Y",
+                 -5, 1, true, "Local", ""}));
 
 // Runs ReadDropFile and returns the StartupStep of its failure (0: none).
-int FailureStep(FakeCall& call, const std::string& name, const std::string& content,
-                const std::string& path = "") {
+int FailureStep(FakeCall& call, const std::string& name, const std::string& content, const std::string& path = "") {
   if (!content.empty()) call.WriteFile(name, content);
   call.settings.Config.DropFileName = name;
   call.settings.Config.DropFilePath = path.empty() ? name : path;
@@ -113,13 +110,13 @@ int FailureStep(FakeCall& call, const std::string& name, const std::string& cont
 
 TEST(DropFileFailures, StepsOfEachFailure) {
   FakeCall call;
-  EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // missing
-  EXPECT_EQ(FailureStep(call, "USERINFO.TXT", "x\r\n"), 10);             // no known kind
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                                                // missing
+  EXPECT_EQ(FailureStep(call, "USERINFO.TXT", "x\r\n"), 10);                                      // no known kind
   EXPECT_EQ(FailureStep(call, "DORINFO1.DEF", DropText(13, {{4, "COM1"}, {5, "2400BAUD"}})), 8);  // no blank
-  EXPECT_EQ(FailureStep(call, "DORINFO2.DEF", DropText(4, {})), 8);     // no line 5
+  EXPECT_EQ(FailureStep(call, "DORINFO2.DEF", DropText(4, {})), 8);                               // no line 5
   EXPECT_EQ(FailureStep(call, "DORINFO4.DEF", DropText(4, {{4, "COM0"}})), 0);  // local: line 5 unused
   call.disk.MakeDirectory("DOOR.SYS");
-  EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);                       // a directory
+  EXPECT_EQ(FailureStep(call, "DOOR.SYS", ""), 6);  // a directory
 }
 
 TEST(DropFileFailures, ExactNameFirstThenAnyLetterCase) {
@@ -157,8 +154,9 @@ TEST(DropFileLines, AByteOrderMarkIsIgnored) {
 // door opens for it, with configuration line 1 `line1`.
 std::string Door32Port(int commType, int handle, const std::string& line1 = "2") {
   FakeCall call;
-  call.WriteFile("DOOR32.SYS", DropText(11, {{1, std::to_string(commType)}, {2, std::to_string(handle)},
-                                             {6, "Dora"}, {9, "30"}, {10, "1"}}));
+  call.WriteFile(
+      "DOOR32.SYS",
+      DropText(11, {{1, std::to_string(commType)}, {2, std::to_string(handle)}, {6, "Dora"}, {9, "30"}, {10, "1"}}));
   call.settings.Config.DropFileName = call.settings.Config.DropFilePath = "DOOR32.SYS";
   call.settings.Config.ComPort = line1;
   ReadDropFile(call.st, call.settings);
@@ -193,12 +191,10 @@ TEST(Door32Lines, TimeInSecondsIsReadAsSeconds) {
     std::string bbs, count;
     int secondsLeft;
   } cases[] = {
-      {"WWIV 5.9.0.3692", "2880", 48 * 60 - 5},
-      {"WWIV 5.9.0.3692", "1200", 20 * 60 - 5},
+      {"WWIV 5.9.0.3692", "2880", 48 * 60 - 5}, {"WWIV 5.9.0.3692", "1200", 20 * 60 - 5},
       {"WWIV 5.9.0.3692", "42", 42 * 60 - 5},  // not a whole number of minutes in seconds
-      {"Mystic 1.12", "2880", 48 * 60 - 5},     // more minutes than a day has
-      {"Mystic 1.12", "1440", 99 * 60 - 5},
-      {"Mystic 1.12", "45", 45 * 60 - 5},
+      {"Mystic 1.12", "2880", 48 * 60 - 5},    // more minutes than a day has
+      {"Mystic 1.12", "1440", 99 * 60 - 5},     {"Mystic 1.12", "45", 45 * 60 - 5},
   };
   for (const Case& c : cases) {
     FakeCall call;
@@ -235,11 +231,9 @@ struct TimeCase {
 
 TEST(SetTimeLeft, MidnightCutOnlyInMultiNodeOperation) {
   const TimeCase cases[] = {
-      {23, 30, true, 60, 1795, 86395, 30},
-      {23, 30, false, 60, 3595, 88195, 0},
-      {23, 30, true, 29, 1735, 86335, 0},      // ends before the cut anyway
-      {12, 0, true, 150, 5935, 43200 + 5935, 0},
-      {12, 0, false, -3, -185, 43200 - 185, 0},
+      {23, 30, true, 60, 1795, 86395, 30},       {23, 30, false, 60, 3595, 88195, 0},
+      {23, 30, true, 29, 1735, 86335, 0},  // ends before the cut anyway
+      {12, 0, true, 150, 5935, 43200 + 5935, 0}, {12, 0, false, -3, -185, 43200 - 185, 0},
   };
   for (const TimeCase& c : cases) {
     FakeCall call;

@@ -3,24 +3,24 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
+#include "call/bulletins.h"
 #include "call/call_files.h"
 #include "call/door_state.h"
 #include "call/door_text.h"
-#include "call/open_call.h"
-#include "call/bulletins.h"
-#include "call/player_file.h"
-#include "platform/disk.h"
-#include "platform/clock.h"
-#include "screen/console.h"
 #include "call/key_input.h"
+#include "call/open_call.h"
+#include "call/player_file.h"
 #include "call/screen_output.h"
+#include "platform/clock.h"
+#include "platform/disk.h"
 #include "platform/serial_line.h"
+#include "screen/console.h"
 
 namespace {
 constexpr int kBadCommandLine = 255;
@@ -31,11 +31,16 @@ constexpr int kExitCode = 0;
 
 // The activity log's text for each exit code, 1 to 10.
 const char* const kExitTexts[] = {
-    "Program Error Occured",      "Already Played Today",
-    "Quit Before Playing",        "Normal Exit",
-    "None ANSI - Aborted Game",   "Selected No, To Time Adjustment",
-    "No-Input Time-Out",          "Carrier Dropped",
-    "Time Limit Exceeded",        "Forced Off By Sysop",
+    "Program Error Occured",
+    "Already Played Today",
+    "Quit Before Playing",
+    "Normal Exit",
+    "None ANSI - Aborted Game",
+    "Selected No, To Time Adjustment",
+    "No-Input Time-Out",
+    "Carrier Dropped",
+    "Time Limit Exceeded",
+    "Forced Off By Sysop",
     "Already Playing On Another Node",
 };
 
@@ -44,9 +49,8 @@ struct FatalMessage {
   const char* text;
 };
 constexpr FatalMessage kFatalMessages[] = {
-    {53, "File not found"},          {57, "Comm Port I/O Error"},
-    {64, "Bad file name specified"}, {70, "Permission denied"},
-    {76, "Path Not Found"},
+    {53, "File not found"},    {57, "Comm Port I/O Error"}, {64, "Bad file name specified"},
+    {70, "Permission denied"}, {76, "Path Not Found"},
 };
 
 // What each of the door's error numbers means, in a few words for the
@@ -107,9 +111,7 @@ std::vector<std::string> DropFileList() {
 // failure is not one of start-up.
 std::vector<std::string> StartupMessage(const Call& st, int number) {
   std::vector<std::string> lines;
-  auto with = [&lines](std::vector<std::string> more) {
-    lines.insert(lines.end(), more.begin(), more.end());
-  };
+  auto with = [&lines](std::vector<std::string> more) { lines.insert(lines.end(), more.begin(), more.end()); };
   const std::string& drop = st.settings.Config.DropFileName;
   if (number == kBadCommandLine) {
     if (st.StartupStep == 1) with({"Too Many Command Line Parameters...", ""});
@@ -122,16 +124,21 @@ std::vector<std::string> StartupMessage(const Call& st, int number) {
     return lines;
   }
   switch (st.StartupStep) {
-    case 3: return {"Configuration File '" + st.settings.ConfigFile + "' Not Found...", ""};
-    case 4: return {"Error Reading Configuration File... Aborting..."};
-    case 6: return {"Error Occured Opening " + drop + " file...",
-                    "Reason For Error 'File Not Found'. Check Path & Name."};
-    case 7: return {"Error Occured Accessing " + drop + " file...",
-                    "Reason For Error Unknown. Please contact Author for help."};
-    case 8: return {"An error has occured while setting users time...", "Please contact author of this error..."};
-    case 9: return {"An error has occured while running the Set-Up program...",
-                    "Please contact author of this error..."};
-    default: return {};
+    case 3:
+      return {"Configuration File '" + st.settings.ConfigFile + "' Not Found...", ""};
+    case 4:
+      return {"Error Reading Configuration File... Aborting..."};
+    case 6:
+      return {"Error Occured Opening " + drop + " file...", "Reason For Error 'File Not Found'. Check Path & Name."};
+    case 7:
+      return {"Error Occured Accessing " + drop + " file...",
+              "Reason For Error Unknown. Please contact Author for help."};
+    case 8:
+      return {"An error has occured while setting users time...", "Please contact author of this error..."};
+    case 9:
+      return {"An error has occured while running the Set-Up program...", "Please contact author of this error..."};
+    default:
+      return {};
   }
 }
 
@@ -145,8 +152,8 @@ void AppendErrorLine(Call& st, int number) {
   WithLockRetry(st, [&] {
     // Under the write lock, as the log: a file server need not keep the
     // appends of several machines whole unless they take turns.
-    auto file = st.io.disk.Open(DoorFile(".ERR"), OpenMode::Append,
-                                st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
+    auto file =
+        st.io.disk.Open(DoorFile(".ERR"), OpenMode::Append, st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
     file->Append(line);
     file->Close();
   });
@@ -328,11 +335,12 @@ void WriteLogEntry(Call& st, ExitReasonCode code) {
   if (UpperCase(st.settings.Config.LogSetting) != "LOG") return;
   if (code < kExitProgramError || code > static_cast<int>(std::size(kExitTexts))) code = kExitProgramError;
   // One write per entry, so entries of several nodes never interleave.
-  std::string entry = std::string(58, '=') + "\r\n" + st.settings.LogInLine + "\r\n" + "OUT: " +
-                      TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] + "\r\n";
+  std::string entry = std::string(58, '=') + "\r\n" + st.settings.LogInLine + "\r\n" +
+                      "OUT: " + TimeOfDayText(st.io.clock.SecondsSinceMidnight(), false) + " " + kExitTexts[code - 1] +
+                      "\r\n";
   WithLockRetry(st, [&] {
-    auto log = st.io.disk.Open(DoorFile(".LOG"), OpenMode::Append,
-                               st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
+    auto log =
+        st.io.disk.Open(DoorFile(".LOG"), OpenMode::Append, st.settings.MultiNode ? Access::DenyWrite : Access::Plain);
     log->Append(entry);
     log->Close();
   });

@@ -8,10 +8,10 @@
 
 #include "base/errors.h"
 #include "call/door_test_files.h"
-#include "call/screen_output.h"
-#include "call/supervision.h"
 #include "call/fake_call.h"
 #include "call/records_test_support.h"
+#include "call/screen_output.h"
+#include "call/supervision.h"
 
 namespace {
 
@@ -40,14 +40,13 @@ std::vector<std::string> With(std::vector<std::string> head, const std::vector<s
 struct StartupCase {
   std::string name;
   std::string commandLine;
-  std::vector<std::string> config;   // empty: no configuration file
+  std::vector<std::string> config;    // empty: no configuration file
   std::string dropName, dropContent;  // dropName empty: no drop file
-  std::vector<std::string> lines;    // the message, from row 1
-  int number;                        // its error number in TARVOLIN.ERR
+  std::vector<std::string> lines;     // the message, from row 1
+  int number;                         // its error number in TARVOLIN.ERR
 };
 // Shown in test names and failures instead of the raw bytes.
 void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
-
 
 std::vector<std::string> ConfigWith(int line, const std::string& value, int count = 13) {
   std::vector<std::string> lines = SampleConfigLines();
@@ -63,23 +62,52 @@ std::vector<StartupCase> StartupCases() {
        With({"Too Many Command Line Parameters...", ""}, HelpLines()), 255},
       {"SecondWordNotLocal", "TARVOLIN.CFG REMOTE", SampleConfigLines(), "DOOR.SYS", okDrop,
        With({"Invalid Parameters...", ""}, HelpLines()), 255},
-      {"SetupCannotStart", "", {}, "", "",
-       {"An error has occured while running the Set-Up program...", "Please contact author of this error..."}, 53},
+      {"SetupCannotStart",
+       "",
+       {},
+       "",
+       "",
+       {"An error has occured while running the Set-Up program...", "Please contact author of this error..."},
+       53},
       {"ConfigMissing", "TARVOLIN.CFG", {}, "", "", {"Configuration File 'TARVOLIN.CFG' Not Found...", ""}, 53},
-      {"ConfigShort", "TARVOLIN.CFG", ConfigWith(1, "2", 11), "DOOR.SYS", okDrop,
-       {"Error Reading Configuration File... Aborting..."}, 62},
-      {"PortLineUnsplittable", "TARVOLIN.CFG", ConfigWith(1, "10"), "DOOR.SYS", okDrop,
-       {"Error Reading Configuration File... Aborting..."}, 5},
-      {"DropFileMissing", "TARVOLIN.CFG", SampleConfigLines(), "", "",
-       {"Error Occured Opening DOOR.SYS file...", "Reason For Error 'File Not Found'. Check Path & Name."}, 53},
-      {"DropFileUnknown", "TARVOLIN.CFG", ConfigWith(5, "USER.INF"), "USER.INF", "x\r\n",
+      {"ConfigShort",
+       "TARVOLIN.CFG",
+       ConfigWith(1, "2", 11),
+       "DOOR.SYS",
+       okDrop,
+       {"Error Reading Configuration File... Aborting..."},
+       62},
+      {"PortLineUnsplittable",
+       "TARVOLIN.CFG",
+       ConfigWith(1, "10"),
+       "DOOR.SYS",
+       okDrop,
+       {"Error Reading Configuration File... Aborting..."},
+       5},
+      {"DropFileMissing",
+       "TARVOLIN.CFG",
+       SampleConfigLines(),
+       "",
+       "",
+       {"Error Occured Opening DOOR.SYS file...", "Reason For Error 'File Not Found'. Check Path & Name."},
+       53},
+      {"DropFileUnknown",
+       "TARVOLIN.CFG",
+       ConfigWith(5, "USER.INF"),
+       "USER.INF",
+       "x\r\n",
        {"Invalid BBS Caller Information File Used...", std::string(49, '-'), "Use One Of These Below:",
         "     Wildcat 3.0, PCBoard, GAP use DOOR.SYS", "     Wildcat 2.X, 1.13         use CALLINFO.BBS",
         "     Spitfire                  use SFDOORS.DAT", "     QBBS, RA, RBBS & TAG      use DORINFOx.DEF",
-        "     Mystic, Synchronet, WWIV  use DOOR32.SYS", std::string(49, '-')}, 255},
-      {"DorInfoSpeedWithoutBlank", "TARVOLIN.CFG", ConfigWith(5, "DORINFO1.DEF"), "DORINFO1.DEF",
+        "     Mystic, Synchronet, WWIV  use DOOR32.SYS", std::string(49, '-')},
+       255},
+      {"DorInfoSpeedWithoutBlank",
+       "TARVOLIN.CFG",
+       ConfigWith(5, "DORINFO1.DEF"),
+       "DORINFO1.DEF",
        CrLfLines({"", "", "", "COM1", "2400BAUD", "", "A", "B", "", "1", "", "30"}),
-       {"An error has occured while setting users time...", "Please contact author of this error..."}, 5},
+       {"An error has occured while setting users time...", "Please contact author of this error..."},
+       5},
   };
 }
 
@@ -199,8 +227,9 @@ TEST(FatalError, ReportsOnBothScreensAndInTheErrorFile) {
   const std::string white = "\x1b[1;37m\x1b[40m";
   std::string tail = white + "File not found\r\n" + white + "Please notify SYSOP of program failure in Tarvolin\r\n";
   EXPECT_EQ(c.call.Sent().substr(c.call.Sent().size() - tail.size()), tail);
-  EXPECT_EQ(stderrText, "Tarvolin ERROR 53: File not found (TARVOLIN.HPS: gone)\n"
-                        "Please notify SYSOP of program failure in Tarvolin\n");
+  EXPECT_EQ(stderrText,
+            "Tarvolin ERROR 53: File not found (TARVOLIN.HPS: gone)\n"
+            "Please notify SYSOP of program failure in Tarvolin\n");
   EXPECT_TRUE(c.call.line.closed);
   EXPECT_EQ(c.call.ReadFile("TARVOLIN.LOG"), "");
 }
@@ -216,8 +245,9 @@ TEST(FatalError, LastWordsSayWhatTheNumberMeans) {
     ::testing::internal::CaptureStderr();
     RunCall(c.st, [number](Call&) { throw DoorError(number, "TARVOLIN.CFG: no line 13"); });
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(c.st.LastWords, (std::vector<std::string>{"Unexplainable Error",
-                                                         "Please notify SYSOP of program failure in Tarvolin", meaning}));
+    EXPECT_EQ(c.st.LastWords,
+              (std::vector<std::string>{"Unexplainable Error", "Please notify SYSOP of program failure in Tarvolin",
+                                        meaning}));
   }
 }
 
@@ -247,8 +277,10 @@ TEST(FatalError, DateAndTimeOfOneClockReading) {
 }
 
 TEST(FatalError, MessagesByNumber) {
-  const std::pair<int, std::string> cases[] = {{57, "Comm Port I/O Error"}, {64, "Bad file name specified"},
-                                               {70, "Permission denied"},   {76, "Path Not Found"},
+  const std::pair<int, std::string> cases[] = {{57, "Comm Port I/O Error"},
+                                               {64, "Bad file name specified"},
+                                               {70, "Permission denied"},
+                                               {76, "Path Not Found"},
                                                {62, "Unexplainable Error"}};
   for (const auto& [number, text] : cases) {
     OpenedCall c;

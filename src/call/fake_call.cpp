@@ -16,9 +16,7 @@ void FakeCall::Local(const std::string& key, double idle) {
   idler.script.push_back({ScriptEvent::Kind::Local, key, idle});
 }
 
-void FakeCall::HangUp(double idle) {
-  idler.script.push_back({ScriptEvent::Kind::HangUp, "", idle});
-}
+void FakeCall::HangUp(double idle) { idler.script.push_back({ScriptEvent::Kind::HangUp, "", idle}); }
 
 void FakeCall::WriteFile(const std::string& name, const std::string& content) {
   auto file = files.Open(name, OpenMode::ReadWriteCreate, Access::Plain);

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/board_test_support.h"
 #include "call/fake_call.h"
+#include "game/board_test_support.h"
 
 namespace game_test {
 

@@ -5,15 +5,15 @@
 #include <utility>
 
 #include "base/text.h"
-#include "call/door_state.h"
 #include "call/call_end.h"
 #include "call/chat.h"
-#include "platform/clock.h"
-#include "screen/console.h"
-#include "platform/idler.h"
+#include "call/door_state.h"
 #include "call/screen_output.h"
-#include "platform/serial_line.h"
 #include "call/supervision.h"
+#include "platform/clock.h"
+#include "platform/idler.h"
+#include "platform/serial_line.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ struct KeyName {
   const std::string& name;
 };
 const KeyName kKeyNames[] = {
-    {'H', 'A', kArrowUp}, {'P', 'B', kArrowDown}, {'M', 'C', kArrowRight},
-    {'K', 'D', kArrowLeft}, {'G', 'H', kHome},    {'O', 'K', kEnd},
+    {'H', 'A', kArrowUp},   {'P', 'B', kArrowDown}, {'M', 'C', kArrowRight},
+    {'K', 'D', kArrowLeft}, {'G', 'H', kHome},      {'O', 'K', kEnd},
 };
 
 // The sysop's function keys, by the second byte of the extended key.
@@ -172,9 +172,7 @@ std::string WaitFor(Call& st, double seconds, bool keysEnd) {
 
 }  // namespace
 
-int NowSeconds(const Call& st) {
-  return static_cast<int>(std::lround(st.io.clock.SecondsSinceMidnight()));
-}
+int NowSeconds(const Call& st) { return static_cast<int>(std::lround(st.io.clock.SecondsSinceMidnight())); }
 
 void IdleBriefly(Call& st, double maxSeconds) {
   Flush(st.screens);

@@ -43,10 +43,19 @@ TEST_F(KeyInput, CharacterClasses) {
   };
   using enum KeyClass;
   const Case cases[] = {
-      {Any, "!", "!"},          {LettersDigitsBlank, "!a", "a"}, {LettersDigitsBlank, "-7", "7"},
-      {LettersDigitsBlank, "# ", " "}, {LettersBlank, "7y", "y"}, {LettersBlank, "9.Q", "Q"},
-      {Digits, "a.5", "5"},     {Digits, "x\r", "\r"},         {LettersBlank, "\r", "\r"},
-      {LettersDigitsBlank, "\x1b" "d", "d"},
+      {Any, "!", "!"},
+      {LettersDigitsBlank, "!a", "a"},
+      {LettersDigitsBlank, "-7", "7"},
+      {LettersDigitsBlank, "# ", " "},
+      {LettersBlank, "7y", "y"},
+      {LettersBlank, "9.Q", "Q"},
+      {Digits, "a.5", "5"},
+      {Digits, "x\r", "\r"},
+      {LettersBlank, "\r", "\r"},
+      {LettersDigitsBlank,
+       "\x1b"
+       "d",
+       "d"},
   };
   for (const Case& c : cases) {
     FakeCall fresh;
@@ -64,11 +73,17 @@ TEST_F(KeyInput, BurstsKeepOnlyTheirLastByte) {
   };
   const Case cases[] = {
       {"ab", "b"},
-      {"\x1b[A", kArrowUp}, {"\x1b[B", kArrowDown}, {"\x1b[C", kArrowRight},
-      {"\x1b[D", kArrowLeft}, {"\x1b[H", kHome},    {"\x1b[K", kEnd},
+      {"\x1b[A", kArrowUp},
+      {"\x1b[B", kArrowDown},
+      {"\x1b[C", kArrowRight},
+      {"\x1b[D", kArrowLeft},
+      {"\x1b[H", kHome},
+      {"\x1b[K", kEnd},
       {"xyz", "z"},
       {"\x1b[1A", "A"},
-      {"\r\n", "\r"}, {std::string("\r\0", 2), "\r"}, {"q\r\n", "\r"},
+      {"\r\n", "\r"},
+      {std::string("\r\0", 2), "\r"},
+      {"q\r\n", "\r"},
   };
   for (const Case& c : cases) {
     for (char b : c.burst) call.line.incoming.push_back(static_cast<unsigned char>(b));
@@ -111,8 +126,8 @@ TEST(KeyInputFlood, ALongBurstIsJudgedByItsLastBytes) {
     std::size_t bytes;
     std::string tail, key;
   } cases[] = {
-      {3, "\x1b[A", kArrowUp},  {4099, "\x1b[A", "A"},  {4096, "\x1b[B", "B"},
-      {9000, "\r\n", "\r"},     {8193, "q", "q"},         {4097, std::string("\r\0", 2), "\r"},
+      {3, "\x1b[A", kArrowUp}, {4099, "\x1b[A", "A"}, {4096, "\x1b[B", "B"},
+      {9000, "\r\n", "\r"},    {8193, "q", "q"},      {4097, std::string("\r\0", 2), "\r"},
   };
   for (const Case& c : cases) {
     FloodLine flood(c.bytes, c.tail);

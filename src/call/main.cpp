@@ -12,8 +12,6 @@
 #include "call/door_main.h"
 #include "call/door_state.h"
 #include "platform/clock.h"
-#include "screen/console.h"
-#include "screen/cp437.h"
 #include "platform/console_switch.h"
 #include "platform/curses_terminal.h"
 #include "platform/exec_starter.h"
@@ -21,6 +19,8 @@
 #include "platform/line_signals.h"
 #include "platform/poll_idler.h"
 #include "platform/shared_file.h"
+#include "screen/console.h"
+#include "screen/cp437.h"
 
 namespace {
 // The DOS command line: the arguments joined by blanks.

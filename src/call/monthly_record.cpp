@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "call/door_state.h"
-#include "records/record_codec.h"
-#include "screen/console.h"
 #include "call/screen_output.h"
 #include "call/text_helpers.h"
+#include "records/record_codec.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ std::string WeekRow(int firstDay, bool colour) {
 // The colour frame, rows 7 to 22 from column 5.
 std::vector<std::string> ColourFrame() {
   std::vector<std::string> rows;
-  rows.push_back(Csi("6C") + Csi("0;1;31m") + "* " + Csi("37m") + "Your Monthly Playing Record " + Csi("31m") +
-                 "*" + Csi("0;35m"));
+  rows.push_back(Csi("6C") + Csi("0;1;31m") + "* " + Csi("37m") + "Your Monthly Playing Record " + Csi("31m") + "*" +
+                 Csi("0;35m"));
   rows.push_back(Rule('\xC9', kDoubleH, '\xD1', '\xBB'));
   for (int week = 0; week < 4; ++week) {
     rows.push_back(WeekRow(1 + 7 * week, true));
@@ -57,8 +57,8 @@ std::vector<std::string> ColourFrame() {
   rows.push_back(last + Csi("5C") + kDoubleV);
   rows.push_back(Rule('\xCC', kDoubleH, '\xCF', '\xB9'));
   rows.push_back(kDoubleV + std::string(" ") + Csi("1;32m") + "O " + Csi("37m") + "= " + Csi("36m") + "Playable " +
-                 Csi("1;31m") + "X " + Csi("37m") + "= " + Csi("36m") + "Played " + Csi("35m") + "U " +
-                 Csi("1;37m") + "= " + Csi("36m") + "Unplayable  " + Csi("0;35m") + kDoubleV);
+                 Csi("1;31m") + "X " + Csi("37m") + "= " + Csi("36m") + "Played " + Csi("35m") + "U " + Csi("1;37m") +
+                 "= " + Csi("36m") + "Unplayable  " + Csi("0;35m") + kDoubleV);
   rows.push_back(Wide('\xCC', kDoubleH, '\xB9'));
   rows.push_back(kDoubleV + Csi("41C") + kDoubleV);
   rows.push_back(Wide('\xC8', kDoubleH, '\xBC') + Csi("0m"));
@@ -122,17 +122,23 @@ void ShowMonthlyRecord(Call& st) {
   const bool colour = !out.callerMono;
   const std::string marks = Marks(st);
   for (int row = 7; row <= 22; ++row) Text(out, row, 5, Keep, Black, std::string(43, ' '));
-  if (colour) DrawFrame(st, ColourFrame(), kColourTop, kColourLeft);
-  else DrawFrame(st, MonoFrame(), kMonoTop, kMonoLeft);
+  if (colour)
+    DrawFrame(st, ColourFrame(), kColourTop, kColourLeft);
+  else
+    DrawFrame(st, MonoFrame(), kMonoTop, kMonoLeft);
   for (int day = 1; day <= kDaysInRecord; ++day) {
     int week = (day - 1) / 7, place = (day - 1) % 7;
     char mark = marks[static_cast<std::size_t>(day - 1)];
     const std::string text(1, mark);
-    if (colour) Text(out, 9 + 2 * week, 9 + 6 * place, MarkColour(mark), Keep, text);
-    else Text(out, 5 + 2 * week, 38 + 6 * place, White, Keep, text);
+    if (colour)
+      Text(out, 9 + 2 * week, 9 + 6 * place, MarkColour(mark), Keep, text);
+    else
+      Text(out, 5 + 2 * week, 38 + 6 * place, White, Keep, text);
   }
-  if (colour) Text(out, 21, 10, White, Keep, "SysOp allows ");
-  else Text(out, 19, 39, White, Keep, "SysOp allows ");
+  if (colour)
+    Text(out, 21, 10, White, Keep, "SysOp allows ");
+  else
+    Text(out, 19, 39, White, Keep, "SysOp allows ");
   Text(out, LightRed, Keep, "0");
   Text(out, White, Keep, " Extra Days per Day.");
 }

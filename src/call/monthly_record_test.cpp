@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "base/calendar.h"
-#include "records/record_codec.h"
 #include "call/fake_call.h"
+#include "records/record_codec.h"
 
 namespace {
 
 struct Shown {
-  std::string marks;   // the 31 marks in day order
-  std::string colours; // their foreground colours as hex digits
+  std::string marks;    // the 31 marks in day order
+  std::string colours;  // their foreground colours as hex digits
 };
 
 Shown ReadMarks(const FakeCall& call, bool colour) {
@@ -87,7 +87,11 @@ TEST(MonthlyRecord, ColourFrameGoesToBothScreens) {
                                    std::string(5, '\xCD') + "\xD1" + std::string(5, '\xCD') + "\xD1" +
                                    std::string(5, '\xCD') + "\xBB");
   EXPECT_EQ(call.ScreenRow(9).substr(0, 21), "    \xBA 1 O \xB3 2 U \xB3 3 U");
-  EXPECT_EQ(call.ScreenRow(17).substr(0, 21), "    \xBA" "29 U \xB3" "30 U \xB3" "31 U");
+  EXPECT_EQ(call.ScreenRow(17).substr(0, 21),
+            "    \xBA"
+            "29 U \xB3"
+            "30 U \xB3"
+            "31 U");
   EXPECT_EQ(call.ScreenRow(19), "    \xBA O = Playable X = Played U = Unplayable  \xBA");
   EXPECT_EQ(call.ScreenRow(21), "    \xBA    SysOp allows 0 Extra Days per Day.   \xBA");
   EXPECT_EQ(call.console.Grid().At(21, 23).attr & 0x0f, 12);  // the count
@@ -104,7 +108,10 @@ TEST(MonthlyRecord, MonochromeFrame) {
   ShowMonthlyRecord(call.st);
   const std::string esc = "\x1b";
   EXPECT_NE(call.Sent().find(esc + "[3;34H      * Your Monthly Playing Record *\r\n"), std::string::npos);
-  EXPECT_NE(call.Sent().find(esc + "[13;34H\xBA" "29   \xB3" "30   \xB3" "31   \xB3     \xB3     \xB3     \xB3     \xBA\r\n"),
+  EXPECT_NE(call.Sent().find(esc + "[13;34H\xBA"
+                                   "29   \xB3"
+                                   "30   \xB3"
+                                   "31   \xB3     \xB3     \xB3     \xB3     \xBA\r\n"),
             std::string::npos);
   EXPECT_EQ(call.ScreenRow(5).substr(33), "\xBA 1 O \xB3 2 O \xB3 3 X \xB3 4 O \xB3 5 O \xB3 6 O \xB3 7 O \xBA");
   EXPECT_EQ(call.ScreenRow(15).substr(33), "\xBA         O = Days To Make-Up             \xBA");

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "base/errors.h"
-#include "call/player_file.h"
 #include "call/exit.h"
+#include "call/player_file.h"
 #include "call/records_test_support.h"
 #include "call/rollover.h"
 #include "platform/shared_file.h"

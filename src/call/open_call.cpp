@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "call/call_end.h"
 #include "call/command_line.h"
 #include "call/configuration.h"
+#include "call/door_directory_check.h"
 #include "call/door_state.h"
 #include "call/door_text.h"
 #include "call/drop_file.h"
-#include "call/call_end.h"
-#include "platform/clock.h"
-#include "screen/console.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
-#include "call/door_directory_check.h"
+#include "platform/clock.h"
+#include "screen/console.h"
 
 namespace {
 using enum Colour;
@@ -30,8 +30,9 @@ std::string BuildLogInLine(Call& st) {
 void AskTimeAdjustment(Call& st) {
   Screens& out = st.screens;
   TextLine(out, Keep, Keep, "");
-  TextLine(out, Keep, Keep, "Your time has been adjusted to " + std::to_string(st.time.MaintenanceMinutes) +
-                                " minutes for Maintenance at midnight.");
+  TextLine(out, Keep, Keep,
+           "Your time has been adjusted to " + std::to_string(st.time.MaintenanceMinutes) +
+               " minutes for Maintenance at midnight.");
   TextLine(out, Keep, Keep, "");
   Text(out, Keep, Keep, "Do you wish to proceed [Y]es / [N]o ?");
   for (;;) {
@@ -56,8 +57,10 @@ void OpenCall(Call& st, CallSettings& settings) {
   ParseCommandLine(st, settings);
   ReadConfiguration(st, settings);
   RefuseLocksThatStayLocal(settings);
-  if (settings.LocalMode) SetLocalModeCaller(st, settings);
-  else ReadDropFile(st, settings);
+  if (settings.LocalMode)
+    SetLocalModeCaller(st, settings);
+  else
+    ReadDropFile(st, settings);
   if (settings.LocalMode) settings.GraphicsMode = 1;  // the sysop's own screen shows colour
   st.screens.callerMono = settings.GraphicsMode == 2;
   if (st.RunModeKnown) st.RunModeKnown(st);

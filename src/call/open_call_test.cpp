@@ -29,9 +29,9 @@ TEST(ShowBanner, Layout) {
   const std::string title = "Tarvolin Door Game, 1.6 by the Tarvolin project";
   const std::string hyphens(title.size(), '-');
   Banner b(false, "Have fun!");
-  EXPECT_EQ(b.Rows(11), (std::vector<std::string>{title, "Tarvolin for Linux, an open peg solitaire door", hyphens, "",
-                                                  "Single Node Operation", "", "", hyphens, "`Have fun!'", hyphens,
-                                                  ""}));
+  EXPECT_EQ(b.Rows(11),
+            (std::vector<std::string>{title, "Tarvolin for Linux, an open peg solitaire door", hyphens, "",
+                                      "Single Node Operation", "", "", hyphens, "`Have fun!'", hyphens, ""}));
   EXPECT_EQ(b.st.StartupStep, 0);
   const std::string& sent = b.call.Sent();
   EXPECT_NE(sent.find("\x1b[1;37m\x1b[40m\x1b[1;1HTarvolin Door Game, \x1b[1;31m1.6\x1b[1;37m by \x1b[1;33mthe "

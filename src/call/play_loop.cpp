@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "call/door_state.h"
-#include "game/board.h"
 #include "call/board_screen.h"
-#include "call/scoring.h"
 #include "call/display_files.h"
+#include "call/door_state.h"
 #include "call/key_input.h"
+#include "call/scoring.h"
 #include "call/screen_output.h"
+#include "game/board.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "call/call_end.h"
-#include "game/board.h"
 #include "call/game_test_support.h"
 #include "call/scoring.h"
+#include "game/board.h"
 
 using namespace game_test;
 
@@ -154,7 +154,7 @@ TEST(PlayLoop, ChatThenTheGameScreenAgain) {
   PrepareForPlay(call);
   CallerKeys(call, "8 ");
   call.Local(kF7);
-  call.Local("\x1b");  // the sysop ends the chat
+  call.Local("\x1b");    // the sysop ends the chat
   call.Remote("2", 10);  // after the screen is back: earlier keys are type-ahead
   PlayKeys(call, "");
   EXPECT_TRUE(call.st.game.Active);

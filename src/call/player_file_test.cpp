@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
-#include "call/records_test_support.h"
 #include "call/call_files.h"
 #include "call/exit.h"
+#include "call/records_test_support.h"
 #include "call/rollover.h"
 #include "records/player_file.h"
 
@@ -48,8 +48,15 @@ TEST_F(PlayerFile, LoadPlayerFindsOrAddsTheCaller) {
       {"first caller of the month", {}, "NEW", 3, 1, true, 3, "No Play", 1},
       {"new caller", {Visited("A", yesterday, 0)}, "NEW", 3, 2, true, 3, "No Play", 2},
       {"found", {Visited("A", yesterday, 0), Visited("B", yesterday, 1)}, "B", 3, 2, true, 3, yesterday, 2},
-      {"blanks after the name", {Visited("A", yesterday, 0), Visited("B", yesterday, 1)}, "B  ", 3, 2, true, 3,
-       yesterday, 2},
+      {"blanks after the name",
+       {Visited("A", yesterday, 0), Visited("B", yesterday, 1)},
+       "B  ",
+       3,
+       2,
+       true,
+       3,
+       yesterday,
+       2},
       {"case differs", {Visited("Bob", yesterday, 0)}, "BOB", 3, 2, true, 3, "No Play", 2},
       {"same day, none left", {Visited("A", today, 0)}, "A", 3, 1, false, 0, today, 1},
       {"same day, two left", {Visited("A", today, 2)}, "A", 3, 1, true, 2, today, 1},
@@ -110,8 +117,8 @@ TEST_F(PlayerFile, CutOffTailOfThePlayerFile) {
 TEST_F(PlayerFile, SavePlayerReplacesOnlyTheCallersFields) {
   PlayerRecord mine = Player("SAMPLE CALLER", 300);
   mine.ReservedDay0 = 77;
-  mine.DayScore[4] = 125;   // day 5
-  mine.DayScore[11] = 50;   // day 12, today
+  mine.DayScore[4] = 125;  // day 5
+  mine.DayScore[11] = 50;  // day 12, today
   WritePlayers(call, {Player("A", 1), mine, Player("C", 3)});
   std::string before = call.ReadFile("TARVOLIN.DAT");
   LoadPlayer(st);
@@ -217,8 +224,8 @@ struct MonthChangeDuringACall {
 
 TEST(PlayerFileSave, ALateSaveAfterAMonthChangeWritesNothing) {
   struct Case {
-    int number;          // the late caller's record in December
-    bool inNewMonth;     // January's file has a record of that name at that number too
+    int number;       // the late caller's record in December
+    bool inNewMonth;  // January's file has a record of that name at that number too
   };
   for (const Case& c : {Case{1, false}, Case{5, false}, Case{2, true}}) {
     SCOPED_TRACE(c.number);
@@ -313,9 +320,9 @@ TEST_F(PlayerFile, CreateChampionFileStartsAFreshMonth) {
   WritePlayers(call, {Player("A", 1)});
   CreateChampionFile(CallFiles(st), "12-12-2026", 12, st.session.Champion);
   EXPECT_FALSE(call.Exists("TARVOLIN.DAT"));
-  std::string expected = std::string(4, '\0') + "Nobody" + std::string(24, ' ') + std::string(4, '\0') +
-                         "12-01-2026" + std::string(2, '\0') + "Nobody" + std::string(24, ' ') +
-                         std::string(4, '\0') + std::string("\x0c\0\0\0\0\0\0\0", 8);
+  std::string expected = std::string(4, '\0') + "Nobody" + std::string(24, ' ') + std::string(4, '\0') + "12-01-2026" +
+                         std::string(2, '\0') + "Nobody" + std::string(24, ' ') + std::string(4, '\0') +
+                         std::string("\x0c\0\0\0\0\0\0\0", 8);
   EXPECT_EQ(call.ReadFile("TARVOLIN.CHP"), expected);
   EXPECT_EQ(st.session.Champion.ChampName, "Nobody");
   EXPECT_EQ(st.session.Champion.MaintDayA, 12);

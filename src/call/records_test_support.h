@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "records/record_codec.h"
 #include "call/fake_call.h"
+#include "records/record_codec.h"
 
 namespace records_test {
 

@@ -4,8 +4,8 @@
 
 #include "call/call_files.h"
 #include "call/door_state.h"
-#include "call/player_file.h"
 #include "call/key_input.h"
+#include "call/player_file.h"
 #include "call/screen_output.h"
 #include "records/player_store.h"
 #include "records/standings.h"

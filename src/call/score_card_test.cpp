@@ -27,8 +27,7 @@ class ScoreCard : public ::testing::Test {
   }
   int Count(const std::string& text) {
     int count = 0;
-    for (std::size_t at = call.Sent().find(text); at != std::string::npos; at = call.Sent().find(text, at + 1))
-      ++count;
+    for (std::size_t at = call.Sent().find(text); at != std::string::npos; at = call.Sent().find(text, at + 1)) ++count;
     return count;
   }
   FakeCall call;
@@ -76,8 +75,7 @@ TEST_F(ScoreCard, RanksByMonthScoreWithTiesInRecordOrder) {
   WritePlayers(call, {Player("FIRST 500", 500), big, Player("SECOND 500", 500), Player("ZERO", 0)});
   call.Remote("x", 1);
   ShowScoreCard(st, false);
-  EXPECT_EQ(call.ScreenRow(10),
-            "  1.     A NAME LONGER THAN TW        1,234,567    1,250     14");
+  EXPECT_EQ(call.ScreenRow(10), "  1.     A NAME LONGER THAN TW        1,234,567    1,250     14");
   EXPECT_EQ(call.ScreenRow(11), "  2.     FIRST 500                          500        0      0");
   EXPECT_EQ(call.ScreenRow(12).substr(0, 20), "  3.     SECOND 500 ");
   EXPECT_EQ(call.ScreenRow(13).substr(0, 20), "  4.     ZERO       ");

@@ -6,15 +6,15 @@
 #include <limits>
 #include <string>
 
-#include "call/door_state.h"
-#include "call/call_end.h"
-#include "game/board.h"
 #include "call/board_screen.h"
+#include "call/call_end.h"
+#include "call/door_state.h"
 #include "call/play_loop.h"
 #include "call/player_file.h"
 #include "call/score_card.h"
 #include "call/screen_output.h"
 #include "call/supervision.h"
+#include "game/board.h"
 
 namespace {
 

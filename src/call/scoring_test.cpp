@@ -57,7 +57,7 @@ std::string GamesLeftShown(int games) { return "Games Left    :\x1b[1;31m " + st
 TEST_F(GameCall, ThreeGamesADayThenStraightToGameOver) {
   Keys("44 66 D");  // game 1: one jump
   Keys("P");
-  Keys("D");        // game 2: nothing
+  Keys("D");  // game 2: nothing
   Keys("p");
   Keys("44 66 d");  // game 3: one jump, then no replay panel
   Keys("n");
@@ -127,9 +127,9 @@ TEST_F(GameCall, GameEndedAtOnceCountsAsPlayed) {
   const std::string yellow = "\x1b[1;33m", lightRed = "\x1b[1;31m";
   const std::string blanks(22, ' ');
   EXPECT_TRUE(Has(call.Sent(), yellow + "\x1b[18;52H" + blanks + yellow + "\x1b[19;52H" + blanks + yellow +
-                                      "\x1b[20;52H" + blanks + "  " + yellow + "\x1b[20;55H[ ]lay Another Game" +
-                                      lightRed + "\x1b[20;56HP" + yellow + "\x1b[21;52H" + blanks + yellow +
-                                      "\x1b[21;55H[ ]uit Game   " + lightRed + "\x1b[21;56HQ"));
+                                   "\x1b[20;52H" + blanks + "  " + yellow + "\x1b[20;55H[ ]lay Another Game" +
+                                   lightRed + "\x1b[20;56HP" + yellow + "\x1b[21;52H" + blanks + yellow +
+                                   "\x1b[21;55H[ ]uit Game   " + lightRed + "\x1b[21;56HQ"));
   EXPECT_TRUE(Has(Log(), " Normal Exit\r\n"));
 }
 

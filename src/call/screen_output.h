@@ -9,8 +9,22 @@ class SerialLine;
 // The sixteen colours of the PC text screen, and two requests in their place.
 enum class Colour : std::int8_t {
   Keep = -1,  // the colour stays as it is
-  Black, Blue, Green, Cyan, Red, Magenta, Brown, Grey,
-  DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  Grey,
+  DarkGrey,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  White,
   ClearScreen,  // as a foreground: both screens are cleared, the colour stays
 };
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "call/display_files.h"
+#include "call/fake_call.h"
 #include "call/key_input.h"
 #include "call/supervision.h"
-#include "call/fake_call.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(ScreenOutput, WhatIsDrawnGoesToTheCallerInOneWriteAtAFlush) {
   EXPECT_TRUE(call.line.sends.empty()) << "nothing is written while a screen is drawn";
   Flush(out);
   ASSERT_EQ(call.line.sends.size(), 1u);
-  EXPECT_EQ(call.line.sends[0], E + "[40m" + E + "[2J" + E + "[1;1H" + E + "[1;31m" + E + "[7;28H* T A R V O L I N *raw");
+  EXPECT_EQ(call.line.sends[0],
+            E + "[40m" + E + "[2J" + E + "[1;1H" + E + "[1;31m" + E + "[7;28H* T A R V O L I N *raw");
   Flush(out);
   EXPECT_EQ(call.line.sends.size(), 1u) << "no empty write";
 }
@@ -173,8 +174,7 @@ TEST_F(ScreenOutput, TheCallersScreenMirrorsTheConsole) {
   mirror.WriteRaw(Sent());
   for (int row = 1; row <= 23; ++row)
     for (int col = 1; col <= 80; ++col)
-      ASSERT_EQ(mirror.Grid().At(row, col), call.console.Grid().At(row, col))
-          << "row " << row << " col " << col;
+      ASSERT_EQ(mirror.Grid().At(row, col), call.console.Grid().At(row, col)) << "row " << row << " col " << col;
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "call/door_state.h"
-#include "call/call_end.h"
 #include "call/board_screen.h"
-#include "platform/clock.h"
-#include "screen/console.h"
+#include "call/call_end.h"
+#include "call/door_state.h"
 #include "call/key_input.h"
 #include "call/screen_output.h"
+#include "platform/clock.h"
 #include "platform/serial_line.h"
+#include "screen/console.h"
 
 namespace {
 constexpr std::int32_t kDay = 86400;
@@ -28,9 +28,7 @@ struct TimeFieldsSpec {
 constexpr TimeFieldsSpec kTimeFields{4, 18, 5, 18, Colour::LightRed, Colour::Black};
 
 // Floor division, so that a time already used up shows as negative.
-int WholeMinutes(std::int32_t seconds) {
-  return static_cast<int>(std::floor(seconds / 60.0));
-}
+int WholeMinutes(std::int32_t seconds) { return static_cast<int>(std::floor(seconds / 60.0)); }
 
 // The number as BASIC's STR$ writes it: a blank or a minus sign first.
 std::string SignedNumber(int value) {

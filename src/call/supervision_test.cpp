@@ -38,8 +38,11 @@ std::string RowWith(const std::vector<std::pair<int, std::string>>& parts) {
 TEST(StatusLines, DrawnBlackOnWhiteOnRows24And25) {
   Supervised s;
   EXPECT_EQ(s.call.ScreenRow(24), RowWith({{3, "Baud: 2400"}, {33, "Tarvolin 1.6"}, {65, "     Time:"}, {75, " 44 "}}));
-  EXPECT_EQ(s.call.ScreenRow(25), RowWith({{3, "User: [SAMPLE CALLER *****]"}, {32, "[F1]=TimeUp"},
-                                           {45, "[F2]=TimeDn"}, {58, "[F7]=Chat"}, {69, "[F10]=BBS"}}));
+  EXPECT_EQ(s.call.ScreenRow(25), RowWith({{3, "User: [SAMPLE CALLER *****]"},
+                                           {32, "[F1]=TimeUp"},
+                                           {45, "[F2]=TimeDn"},
+                                           {58, "[F7]=Chat"},
+                                           {69, "[F10]=BBS"}}));
   EXPECT_EQ(s.call.console.Grid().At(24, 1).attr, 0x70);
   EXPECT_EQ(s.call.console.Grid().At(25, 80).attr, 0x70);
   EXPECT_EQ(s.call.Sent(), "");
@@ -123,14 +126,13 @@ TEST(SysopTimeKeys, LimitsOfF1AndF2) {
     int secondsLeft, expected;
   };
   const Case cases[] = {
-      {true, false, 12, 0, 0, 5879, 5939},   // below 98 minutes
-      {true, false, 12, 0, 0, 5880, 5880},   // 98 minutes: no more
-      {true, false, 23, 58, 0, 60, 120},     // up to midnight
-      {true, false, 23, 58, 0, 61, 61},      // would pass midnight
-      {true, true, 23, 58, 0, 55, 115},      // up to 23:59:55
-      {true, true, 23, 58, 0, 56, 56},
-      {false, false, 12, 0, 0, 61, 1},
-      {false, false, 12, 0, 0, 60, 60},      // exactly a minute: kept
+      {true, false, 12, 0, 0, 5879, 5939},  // below 98 minutes
+      {true, false, 12, 0, 0, 5880, 5880},  // 98 minutes: no more
+      {true, false, 23, 58, 0, 60, 120},    // up to midnight
+      {true, false, 23, 58, 0, 61, 61},     // would pass midnight
+      {true, true, 23, 58, 0, 55, 115},     // up to 23:59:55
+      {true, true, 23, 58, 0, 56, 56},     {false, false, 12, 0, 0, 61, 1},
+      {false, false, 12, 0, 0, 60, 60},  // exactly a minute: kept
   };
   for (const Case& c : cases) {
     Supervised s;
@@ -142,8 +144,10 @@ TEST(SysopTimeKeys, LimitsOfF1AndF2) {
     s.st.time.Deadline = now + c.secondsLeft;
     s.st.time.SecondsLeft = c.secondsLeft;
     s.st.time.LastKeyTime = 0;
-    if (c.up) SysopTimeUp(s.st);
-    else SysopTimeDown(s.st);
+    if (c.up)
+      SysopTimeUp(s.st);
+    else
+      SysopTimeDown(s.st);
     EXPECT_EQ(s.st.time.SecondsLeft, c.expected) << (c.up ? "F1 " : "F2 ") << c.secondsLeft;
     EXPECT_EQ(s.st.time.LastKeyTime, c.expected == c.secondsLeft ? 0 : now);
   }

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-
 namespace {
 
 // The centre hole, where the cursor starts and the only empty hole at first.
@@ -17,13 +16,9 @@ struct Span {
   int first, last;
 };
 // The screen rows the cursor visits in a marker column.
-Span RowSpanOf(int markerCol) {
-  return InCrossBand(BoardColOf(markerCol)) ? Span{5, 17} : Span{9, 13};
-}
+Span RowSpanOf(int markerCol) { return InCrossBand(BoardColOf(markerCol)) ? Span{5, 17} : Span{9, 13}; }
 // The marker columns the cursor visits in a screen row.
-Span ColSpanOf(int row) {
-  return InCrossBand(BoardRowOf(row)) ? Span{20, 56} : Span{32, 44};
-}
+Span ColSpanOf(int row) { return InCrossBand(BoardRowOf(row)) ? Span{20, 56} : Span{32, 44}; }
 
 // One step of `delta` within the span, from one end round to the other.
 int Wrapped(int value, int delta, Span span) {
@@ -35,9 +30,7 @@ int Wrapped(int value, int delta, Span span) {
 
 }  // namespace
 
-bool IsHoleCell(int i, int j) {
-  return i >= 0 && i < 7 && j >= 0 && j < 7 && (InCrossBand(i) || InCrossBand(j));
-}
+bool IsHoleCell(int i, int j) { return i >= 0 && i < 7 && j >= 0 && j < 7 && (InCrossBand(i) || InCrossBand(j)); }
 
 int& CellAt(Board& board, int row, int markerCol) {
   return board.BoardCells.at(BoardRowOf(row)).at(BoardColOf(markerCol));
@@ -91,8 +84,7 @@ bool CheckJump(const Board& board) {
   if (!alongRow && !alongCol) return false;
   int middleRow = board.originRow + dRow / 2;
   int middleCol = board.originCol + dCol / 2;
-  return CellAt(board, middleRow, middleCol) == kPeg &&
-         CellAt(board, board.cursorRow, board.cursorCol) == kEmptyHole;
+  return CellAt(board, middleRow, middleCol) == kPeg && CellAt(board, board.cursorRow, board.cursorCol) == kEmptyHole;
 }
 
 void TakePeg(Board& board) {
@@ -106,8 +98,7 @@ Placement SetPegDown(Board& board) {
   board.lifted = false;
   if (CheckJump(board)) {
     CellAt(board, board.cursorRow, board.cursorCol) = kPeg;
-    CellAt(board, (board.originRow + board.cursorRow) / 2, (board.originCol + board.cursorCol) / 2) =
-        kEmptyHole;
+    CellAt(board, (board.originRow + board.cursorRow) / 2, (board.originCol + board.cursorCol) / 2) = kEmptyHole;
     return Placement::Jump;
   }
   CellAt(board, board.originRow, board.originCol) = kPeg;

@@ -5,8 +5,8 @@
 // that a line written at midnight never pairs one day's date with the next
 // day's time.
 struct ClockReading {
-  std::string date;      // MM-DD-YYYY
-  double seconds = 0;    // since midnight, with fractions
+  std::string date;    // MM-DD-YYYY
+  double seconds = 0;  // since midnight, with fractions
 };
 
 // The local time of day and date.

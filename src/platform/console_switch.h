@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/line_selector.h"
 #include "screen/console.h"
 #include "screen/key_source.h"
-#include "platform/line_selector.h"
 
 // The sysop's keyboard and screen as the console sees them: they start
 // empty (the console lives in memory only) and are pointed at the sysop's

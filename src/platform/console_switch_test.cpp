@@ -32,8 +32,7 @@ TEST(SysopConsoleOnTerminal, ChosenByModeAndWhereTheCallerIs) {
 
   LineSelector sameTerminal;
   sameTerminal.Open(Port("fd:" + std::to_string(sysop.slave) + ":serial"));
-  EXPECT_FALSE(SysopConsoleOnTerminal(false, true, sameTerminal, sysop.slave))
-      << "the caller is on that terminal";
+  EXPECT_FALSE(SysopConsoleOnTerminal(false, true, sameTerminal, sysop.slave)) << "the caller is on that terminal";
   sameTerminal.Close();
 
   LineSelector telnet;

@@ -7,6 +7,10 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -16,10 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <langinfo.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 
 #include "platform/line_signals.h"
 #include "screen/cp437.h"
@@ -34,7 +34,7 @@
 namespace {
 
 // PC colour number (0-7) -> curses colour number.
-constexpr std::array<int, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr std::array<int, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // Pair numbers are the (background, foreground) index with the low three
@@ -48,12 +48,33 @@ struct KeyScan {
 };
 
 constexpr KeyScan kExtendedKeys[] = {
-    {KEY_F(1), 59},  {KEY_F(2), 60},   {KEY_F(3), 61},       {KEY_F(4), 62},     {KEY_F(5), 63},
-    {KEY_F(6), 64},  {KEY_F(7), 65},   {KEY_F(8), 66},       {KEY_F(9), 67},     {KEY_F(10), 68},
-    {KEY_F(11), static_cast<char>(133)},                     {KEY_F(12), static_cast<char>(134)},
-    {KEY_UP, 'H'},   {KEY_DOWN, 'P'},  {KEY_LEFT, 'K'},      {KEY_RIGHT, 'M'},   {KEY_HOME, 'G'},
-    {KEY_END, 'O'},  {KEY_PPAGE, 'I'}, {KEY_NPAGE, 'Q'},     {KEY_IC, 'R'},      {KEY_DC, 'S'},
-    {KEY_A1, 'G'},   {KEY_A3, 'I'},    {KEY_C1, 'O'},        {KEY_C3, 'Q'},      {KEY_BTAB, 15},
+    {KEY_F(1), 59},
+    {KEY_F(2), 60},
+    {KEY_F(3), 61},
+    {KEY_F(4), 62},
+    {KEY_F(5), 63},
+    {KEY_F(6), 64},
+    {KEY_F(7), 65},
+    {KEY_F(8), 66},
+    {KEY_F(9), 67},
+    {KEY_F(10), 68},
+    {KEY_F(11), static_cast<char>(133)},
+    {KEY_F(12), static_cast<char>(134)},
+    {KEY_UP, 'H'},
+    {KEY_DOWN, 'P'},
+    {KEY_LEFT, 'K'},
+    {KEY_RIGHT, 'M'},
+    {KEY_HOME, 'G'},
+    {KEY_END, 'O'},
+    {KEY_PPAGE, 'I'},
+    {KEY_NPAGE, 'Q'},
+    {KEY_IC, 'R'},
+    {KEY_DC, 'S'},
+    {KEY_A1, 'G'},
+    {KEY_A3, 'I'},
+    {KEY_C1, 'O'},
+    {KEY_C3, 'Q'},
+    {KEY_BTAB, 15},
 };
 
 // ---- Putting the terminal back, from anywhere --------------------------
@@ -214,9 +235,12 @@ int CursesColorOf(int pcColor) { return kPcToCurses[pcColor & 7] + (pcColor & 8)
 
 int PairCount(ColorDepth depth) {
   switch (depth) {
-    case ColorDepth::Sixteen: return 128;
-    case ColorDepth::Eight: return 64;
-    default: return 1;
+    case ColorDepth::Sixteen:
+      return 128;
+    case ColorDepth::Eight:
+      return 64;
+    default:
+      return 1;
   }
 }
 
@@ -425,8 +449,8 @@ std::string CursesTerminal::ReadKey() {
       clearok(curscr, TRUE);
       continue;
     }
-    std::string key = kind == KEY_CODE_YES ? PcKeyForCursesKey(static_cast<int>(ch))
-                                           : PcKeyForCharacter(static_cast<char32_t>(ch));
+    std::string key =
+        kind == KEY_CODE_YES ? PcKeyForCursesKey(static_cast<int>(ch)) : PcKeyForCharacter(static_cast<char32_t>(ch));
     if (!key.empty()) return key;
   }
 }

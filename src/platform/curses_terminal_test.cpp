@@ -28,10 +28,10 @@ TEST(CursesKeys, FunctionAndCursorKeysBecomeExtendedPcKeys) {
     int code;
     std::string key;
   } cases[] = {
-      {KEY_F(1), "\0;"s},  {KEY_F(2), "\0<"s},  {KEY_F(7), "\0A"s},   {KEY_F(10), "\0D"s},
-      {KEY_F(3), "\0="s},  {KEY_UP, "\0H"s},    {KEY_DOWN, "\0P"s},   {KEY_LEFT, "\0K"s},
-      {KEY_RIGHT, "\0M"s}, {KEY_HOME, "\0G"s},  {KEY_END, "\0O"s},    {KEY_DC, "\0S"s},
-      {KEY_BACKSPACE, "\b"}, {KEY_ENTER, "\r"}, {KEY_MOUSE, ""},      {KEY_F(30), ""},
+      {KEY_F(1), "\0;"s},    {KEY_F(2), "\0<"s}, {KEY_F(7), "\0A"s}, {KEY_F(10), "\0D"s},
+      {KEY_F(3), "\0="s},    {KEY_UP, "\0H"s},   {KEY_DOWN, "\0P"s}, {KEY_LEFT, "\0K"s},
+      {KEY_RIGHT, "\0M"s},   {KEY_HOME, "\0G"s}, {KEY_END, "\0O"s},  {KEY_DC, "\0S"s},
+      {KEY_BACKSPACE, "\b"}, {KEY_ENTER, "\r"},  {KEY_MOUSE, ""},    {KEY_F(30), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(PcKeyForCursesKey(c.code), c.key) << "curses key " << c.code;
 }
@@ -41,7 +41,7 @@ TEST(CursesKeys, TypedCharactersBecomeCodePageBytes) {
     char32_t ch;
     std::string key;
   } cases[] = {
-      {27, "\x1b"}, {13, "\r"}, {127, "\b"}, {8, "\b"},        {'a', "a"},   {'Y', "Y"},
+      {27, "\x1b"},   {13, "\r"},       {127, "\b"},  {8, "\b"},    {'a', "a"}, {'Y', "Y"},
       {0xE9, "\x82"}, {0x2591, "\xb0"}, {0x20AC, ""}, {0x263A, ""}, {0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(PcKeyForCharacter(c.ch), c.key) << "character " << static_cast<int>(c.ch);
@@ -160,8 +160,7 @@ class PtyTest : public ::testing::Test {
     EXPECT_EQ(write(slave, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
     std::string out;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (out.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-      out += ReadSome(20);
+    while (out.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) out += ReadSome(20);
     std::size_t at = out.find(marker);
     EXPECT_NE(at, std::string::npos) << "the terminal's output did not come through";
     return at == std::string::npos ? out : out.substr(0, at);
@@ -212,9 +211,11 @@ TEST_F(PtyTest, DrawsTheGridAsUnicodeAndThenOnlyWhatChanged) {
 
   ScreenGrid grid;
   std::string top = "\xc9\xcd\xcd\xbb Tarvolin \xdb\xb0";
-  for (std::size_t i = 0; i < top.size(); ++i) grid.At(1, static_cast<int>(i) + 1) = Cell{static_cast<std::uint8_t>(top[i]), 0x1E};
+  for (std::size_t i = 0; i < top.size(); ++i)
+    grid.At(1, static_cast<int>(i) + 1) = Cell{static_cast<std::uint8_t>(top[i]), 0x1E};
   std::string status = "User: [SAMPLE CALLER]";
-  for (std::size_t i = 0; i < status.size(); ++i) grid.At(25, static_cast<int>(i) + 3) = Cell{static_cast<std::uint8_t>(status[i]), 0x70};
+  for (std::size_t i = 0; i < status.size(); ++i)
+    grid.At(25, static_cast<int>(i) + 3) = Cell{static_cast<std::uint8_t>(status[i]), 0x70};
   t->Present(grid, 1, 5, true);
   std::string first = Drain();
   EXPECT_NE(first.find("\u2554\u2550\u2550\u2557 Tarvolin \u2588\u2591"), std::string::npos) << first;
@@ -251,9 +252,8 @@ TEST_F(PtyTest, KeysArriveInThePcForm) {
     const char* cap;
     std::string key;
   } keys[] = {
-      {"kf1", "\0;"s}, {"kf2", "\0<"s}, {"kf7", "\0A"s},  {"kf10", "\0D"s}, {"kcuu1", "\0H"s},
-      {"kcud1", "\0P"s}, {"kcub1", "\0K"s}, {"kcuf1", "\0M"s}, {"khome", "\0G"s}, {"kend", "\0O"s},
-      {"kbs", "\b"},
+      {"kf1", "\0;"s},   {"kf2", "\0<"s},   {"kf7", "\0A"s},   {"kf10", "\0D"s}, {"kcuu1", "\0H"s}, {"kcud1", "\0P"s},
+      {"kcub1", "\0K"s}, {"kcuf1", "\0M"s}, {"khome", "\0G"s}, {"kend", "\0O"s}, {"kbs", "\b"},
   };
   for (const auto& k : keys) {
     std::string sent = Cap(k.cap);
@@ -303,7 +303,8 @@ TEST_F(PtyTest, TooSmallATerminalSaysSoUntilItGrows) {
   Drain();
   ScreenGrid grid;
   std::string status = "User: [SAMPLE CALLER]";
-  for (std::size_t i = 0; i < status.size(); ++i) grid.At(25, static_cast<int>(i) + 3) = Cell{static_cast<std::uint8_t>(status[i]), 0x70};
+  for (std::size_t i = 0; i < status.size(); ++i)
+    grid.At(25, static_cast<int>(i) + 3) = Cell{static_cast<std::uint8_t>(status[i]), 0x70};
   t->Present(grid, 1, 1, true);
   std::string said = Drain();
   EXPECT_NE(said.find("Tarvolin needs a terminal of 80x25 (this one is 60x20)"), std::string::npos) << said;

@@ -29,15 +29,19 @@ class DiskRules : public ::testing::TestWithParam<bool> {
  protected:
   Disk& disk() { return GetParam() ? static_cast<Disk&>(real_) : fake_; }
   void Write(const std::string& name, const std::string& bytes) {
-    if (GetParam()) dir_.WriteFile(name, bytes);
-    else fake_.WriteFile(name, bytes);
+    if (GetParam())
+      dir_.WriteFile(name, bytes);
+    else
+      fake_.WriteFile(name, bytes);
   }
   std::string Read(const std::string& name) {
     return GetParam() ? dir_.ReadFile(name) : fake_.ReadFile(name).value_or("");
   }
   void MakeDirectory(const std::string& name) {
-    if (GetParam()) mkdir(dir_.Path(name).c_str(), 0777);
-    else fake_.MakeDirectory(name);
+    if (GetParam())
+      mkdir(dir_.Path(name).c_str(), 0777);
+    else
+      fake_.MakeDirectory(name);
   }
 
   TestDirectory dir_;
@@ -56,10 +60,10 @@ TEST_P(DiskRules, AccessKindsConflictAsNodesExpect) {
     bool refused;
   };
   const Case cases[] = {
-      {Access::Shared, Access::Shared, false},     {Access::Shared, Access::Exclusive, true},
-      {Access::Exclusive, Access::Shared, true},   {Access::Exclusive, Access::Exclusive, true},
+      {Access::Shared, Access::Shared, false},      {Access::Shared, Access::Exclusive, true},
+      {Access::Exclusive, Access::Shared, true},    {Access::Exclusive, Access::Exclusive, true},
       {Access::DenyWrite, Access::DenyWrite, true}, {Access::DenyWrite, Access::Shared, true},
-      {Access::Plain, Access::Exclusive, false},   {Access::Exclusive, Access::Plain, false},
+      {Access::Plain, Access::Exclusive, false},    {Access::Exclusive, Access::Plain, false},
   };
   Write("F", "data");
   for (const Case& c : cases) {

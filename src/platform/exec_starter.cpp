@@ -9,7 +9,8 @@
 int ExecStarter::ReplaceWith(const std::string& path) {
   std::fflush(nullptr);
   // The door ignores SIGPIPE; the other program gets the usual behaviour.
-  struct sigaction usual {}, before {};
+  struct sigaction usual {
+  }, before{};
   usual.sa_handler = SIG_DFL;
   sigemptyset(&usual.sa_mask);
   sigaction(SIGPIPE, &usual, &before);

@@ -31,9 +31,12 @@ std::string ParentOf(const std::string& path) {
 // An open file of the fake disk, holding its lock until it is closed.
 class FakeDiskFile : public DiskFile {
  public:
-  FakeDiskFile(FakeDisk& disk, std::string path, std::shared_ptr<FakeDisk::Node> node, OpenMode mode,
-               Access access)
-      : disk_(disk), path_(std::move(path)), node_(std::move(node)), number_(node_->number), mode_(mode),
+  FakeDiskFile(FakeDisk& disk, std::string path, std::shared_ptr<FakeDisk::Node> node, OpenMode mode, Access access)
+      : disk_(disk),
+        path_(std::move(path)),
+        node_(std::move(node)),
+        number_(node_->number),
+        mode_(mode),
         access_(access) {}
   ~FakeDiskFile() override { Release(); }
 
@@ -54,7 +57,8 @@ class FakeDiskFile : public DiskFile {
   }
 
   void WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-    Write(static_cast<std::size_t>(offset), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Write(static_cast<std::size_t>(offset),
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   using DiskFile::WriteAt;
 
@@ -62,7 +66,8 @@ class FakeDiskFile : public DiskFile {
 
   void CutTo(std::int64_t length) override {
     std::string& bytes = node_->bytes;
-    if (static_cast<std::size_t>(length) < bytes.size()) disk_.GiveBack(static_cast<std::int64_t>(bytes.size()) - length);
+    if (static_cast<std::size_t>(length) < bytes.size())
+      disk_.GiveBack(static_cast<std::int64_t>(bytes.size()) - length);
     bytes.resize(static_cast<std::size_t>(length), '\0');
   }
 
@@ -127,8 +132,7 @@ std::unique_ptr<DiskFile> FakeDisk::Open(const std::string& name, OpenMode mode,
   Node& node = *found->second;
   int& refusals = refusedLocks_[path];
   bool wantsWrite = access == Access::Exclusive || access == Access::DenyWrite;
-  bool refused = access != Access::Plain &&
-                 (refusals > 0 || node.writeLocked || (wantsWrite && node.readLocks > 0));
+  bool refused = access != Access::Plain && (refusals > 0 || node.writeLocked || (wantsWrite && node.readLocks > 0));
   if (refused) {
     if (refusals > 0) --refusals;
     throw DoorError(kRefusedAccess, name + ": held by another node");
@@ -236,9 +240,7 @@ void FakeDisk::Clear() {
 }
 
 void FakeDisk::RefuseLocks(const std::string& path, int times) { refusedLocks_[Normal(path)] = times; }
-void FakeDisk::FailWrite(const std::string& path, int error, int after) {
-  writeFaults_[Normal(path)] = {error, after};
-}
+void FakeDisk::FailWrite(const std::string& path, int error, int after) { writeFaults_[Normal(path)] = {error, after}; }
 void FakeDisk::FailReads(const std::string& path, int error) { readFaults_[Normal(path)] = error; }
 
 void FakeDisk::GiveBack(std::int64_t bytes) {

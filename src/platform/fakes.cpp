@@ -75,4 +75,3 @@ void ScriptedIdler::Idle(double maxSeconds) {
       break;
   }
 }
-

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_starter.h"
 #include "platform/clock.h"
-#include "screen/console.h"
 #include "platform/idler.h"
-#include "screen/key_source.h"
+#include "platform/program_starter.h"
 #include "platform/serial_line.h"
+#include "screen/console.h"
+#include "screen/key_source.h"
 
 // A clock set by the test; it advances only when told (or when the door
 // idles through ScriptedIdler), rolling the date over at midnight.
@@ -29,27 +29,36 @@ class FakeClock : public Clock {
 // The caller's line: records what is sent and plays received bytes.
 class FakeSerialLine : public SerialLine {
  public:
-  std::string sent;                 // every byte sent, in order
-  std::vector<std::string> sends;   // the text of each SendText call
+  std::string sent;                // every byte sent, in order
+  std::vector<std::string> sends;  // the text of each SendText call
   std::deque<std::uint8_t> incoming;
   bool isOpen = false;
   bool carrierLost = false;
   bool closed = false;
   int carrierMode = -1;
   LineSettings settings;
-  std::string openError;            // what OpenError() reports
+  std::string openError;  // what OpenError() reports
 
-  void Open(const LineSettings& s) override { settings = s; isOpen = true; }
+  void Open(const LineSettings& s) override {
+    settings = s;
+    isOpen = true;
+  }
   void SetCarrierMode(int mode) override { carrierMode = mode; }
   void SendText(std::string_view text) override;
   bool BytesWaiting() override { return !incoming.empty(); }
   std::uint8_t ReadByte() override;
   void DiscardInput() override { incoming.clear(); }
   bool CarrierLost() override { return isOpen && carrierLost; }
-  void Close() override { isOpen = false; closed = true; }
+  void Close() override {
+    isOpen = false;
+    closed = true;
+  }
   std::string OpenError() const override { return openError; }
   // Forgets what was sent so far.
-  void ClearSent() { sent.clear(); sends.clear(); }
+  void ClearSent() {
+    sent.clear();
+    sends.clear();
+  }
 };
 
 // The sysop's keyboard: keys queued by the test.
@@ -73,8 +82,7 @@ struct ScriptEvent {
 // per wait, so a whole call runs instantly and deterministically.
 class ScriptedIdler : public Idler {
  public:
-  ScriptedIdler(FakeClock& clock, FakeKeys& keys, FakeSerialLine& line)
-      : clock_(clock), keys_(keys), line_(line) {}
+  ScriptedIdler(FakeClock& clock, FakeKeys& keys, FakeSerialLine& line) : clock_(clock), keys_(keys), line_(line) {}
   std::deque<ScriptEvent> script;
   int idleCalls = 0;
   void Idle(double maxSeconds) override;

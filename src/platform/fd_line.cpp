@@ -63,11 +63,16 @@ enum class Queue { Counted, Pty, Unseen };
 Queue QueueOf(int fd, unsigned long& request) {
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return Queue::Unseen;
-  if (S_ISSOCK(st.st_mode)) request = TIOCOUTQ;  // SIOCOUTQ: sent, not yet taken
-  else if (S_ISFIFO(st.st_mode)) request = FIONREAD;  // on the writing end: unread
-  else if (!S_ISCHR(st.st_mode)) return Queue::Unseen;
-  else if (major(st.st_rdev) >= kFirstPtySlaveMajor && major(st.st_rdev) <= kLastPtySlaveMajor) return Queue::Pty;
-  else request = TIOCOUTQ;  // a serial device's driver queue
+  if (S_ISSOCK(st.st_mode))
+    request = TIOCOUTQ;  // SIOCOUTQ: sent, not yet taken
+  else if (S_ISFIFO(st.st_mode))
+    request = FIONREAD;  // on the writing end: unread
+  else if (!S_ISCHR(st.st_mode))
+    return Queue::Unseen;
+  else if (major(st.st_rdev) >= kFirstPtySlaveMajor && major(st.st_rdev) <= kLastPtySlaveMajor)
+    return Queue::Pty;
+  else
+    request = TIOCOUTQ;  // a serial device's driver queue
   return Queue::Counted;
 }
 }  // namespace

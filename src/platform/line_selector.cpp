@@ -8,15 +8,14 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "screen/cp437.h"
 #include "platform/fd_line.h"
 #include "platform/serial_device_line.h"
 #include "platform/stdio_line.h"
 #include "platform/telnet_line.h"
+#include "screen/cp437.h"
 
 namespace {
-constexpr std::array<std::string_view, 4> kComDevices = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
-                                                         "/dev/ttyS3"};
+constexpr std::array<std::string_view, 4> kComDevices = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -66,6 +66,7 @@ class LineSelector : public SerialLine {
   LineKind Kind() const { return kind_; }
   // The descriptor the caller is read from, or -1.
   int CallerFd() const;
+
  private:
   std::unique_ptr<FdLine> line_;
   LineKind kind_ = LineKind::None;

@@ -105,7 +105,6 @@ std::string ReceivedFor(std::string_view text, bool utf8) {
 TEST(LineSelector, TranslatesToUtf8OnlyWhenTheSysopAsks) {
   const std::string menuEdge = "\x1b[9;22H\xb1\xdb\xdf\xdc\xfe\r\n";
   EXPECT_EQ(ReceivedFor(menuEdge, false), menuEdge);
-  EXPECT_EQ(ReceivedFor(menuEdge, true),
-            "\x1b[9;22H\u2592\u2588\u2580\u2584\u25a0\r\n");
+  EXPECT_EQ(ReceivedFor(menuEdge, true), "\x1b[9;22H\u2592\u2588\u2580\u2584\u25a0\r\n");
 }
 }  // namespace

@@ -16,8 +16,7 @@ struct SavedTerminal {
 std::array<SavedTerminal, 4> g_terminals;
 
 // Signals that end the program at once; the terminals are put back first.
-constexpr std::array<int, 7> kFatalSignals = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV,
-                                              SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 7> kFatalSignals = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 void OnHangup(int) { g_hangup = 1; }
 

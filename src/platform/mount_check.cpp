@@ -43,8 +43,8 @@ std::string Unescape(std::string_view field) {
   auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
   std::string out;
   for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() &&
-        isOctal(field[i + 1]) && isOctal(field[i + 2]) && isOctal(field[i + 3])) {
+    if (field[i] == '\\' && i + 3 < field.size() && isOctal(field[i + 1]) && isOctal(field[i + 2]) &&
+        isOctal(field[i + 3])) {
       out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
       i += 3;
     } else {
@@ -101,8 +101,7 @@ std::string WhyLocksStayLocal(const MountLine& mount) {
     if (localLock == "all" || localLock == "posix") return on + " is mounted with local_lock=" + localLock;
     return "";
   }
-  if ((mount.type == "cifs" || mount.type == "smb3") && HasOption(mount, "nobrl"))
-    return on + " is mounted with nobrl";
+  if ((mount.type == "cifs" || mount.type == "smb3") && HasOption(mount, "nobrl")) return on + " is mounted with nobrl";
   for (const auto& local : kLocalLockTypes)
     if (mount.type == local.type) return on + " keeps its locks here (" + local.why + ")";
   return "";

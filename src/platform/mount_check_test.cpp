@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 namespace {
 
 // A machine's mount table: its root disk, /proc, and `extra` lines.
@@ -29,7 +28,8 @@ const std::string kNfs3NoLock =
     "mountvers=3,mountport=20048,mountproto=udp,local_lock=all,addr=10.9.0.1\n";
 std::string Nfs4LocalLock(const std::string& kind) {
   return "61 28 0:52 / /srv/door rw,relatime shared:40 - nfs4 10.9.0.1:/door rw,vers=4.1,hard,proto=tcp,"
-         "sec=sys,local_lock=" + kind + ",addr=10.9.0.1\n";
+         "sec=sys,local_lock=" +
+         kind + ",addr=10.9.0.1\n";
 }
 
 struct Case {
@@ -42,8 +42,9 @@ struct Case {
 };
 
 TEST(MountCheck, TellsWhetherLocksReachOtherMachines) {
-  const std::string sshfs = "70 28 0:60 / /srv/door rw,nosuid,nodev,relatime - fuse.sshfs bbs@host:/door "
-                            "rw,user_id=0,group_id=0\n";
+  const std::string sshfs =
+      "70 28 0:60 / /srv/door rw,nosuid,nodev,relatime - fuse.sshfs bbs@host:/door "
+      "rw,user_id=0,group_id=0\n";
   const std::string cifs = "70 28 0:60 / /srv/door rw,relatime - cifs //host/door rw,vers=3.1.1,cache=strict,";
   const Case cases[] = {
       {"nfs 4.2 with locks", Table(kNfs42), "/srv/door", true, "/srv/door", ""},
@@ -66,8 +67,10 @@ TEST(MountCheck, TellsWhetherLocksReachOtherMachines) {
     LockReach reach = CheckLockReach(c.table, c.directory);
     EXPECT_EQ(reach.reachesOtherMachines, c.reaches);
     EXPECT_EQ(reach.mountPoint, c.mountPoint);
-    if (c.reasonHas.empty()) EXPECT_EQ(reach.reason, "");
-    else EXPECT_NE(reach.reason.find(c.reasonHas), std::string::npos) << reach.reason;
+    if (c.reasonHas.empty())
+      EXPECT_EQ(reach.reason, "");
+    else
+      EXPECT_NE(reach.reason.find(c.reasonHas), std::string::npos) << reach.reason;
   }
 }
 
@@ -96,13 +99,13 @@ TEST(MountCheck, FindsTheMountThatReallyHoldsTheDirectory) {
 }
 
 TEST(MountCheck, ReadsEscapedMountPointsAndOptionalFields) {
-  const std::string line = "61 28 0:52 / /srv/bbs\\040door rw,relatime shared:40 master:7 propagate_from:2 - "
-                           "nfs 10.9.0.1:/door rw,vers=3,nolock,local_lock=all\n";
+  const std::string line =
+      "61 28 0:52 / /srv/bbs\\040door rw,relatime shared:40 master:7 propagate_from:2 - "
+      "nfs 10.9.0.1:/door rw,vers=3,nolock,local_lock=all\n";
   LockReach reach = CheckLockReach(Table(line), "/srv/bbs door");
   EXPECT_FALSE(reach.reachesOtherMachines);
   EXPECT_EQ(reach.mountPoint, "/srv/bbs door");
   EXPECT_TRUE(CheckLockReach(Table(line), "/srv/bbs\\040door").reachesOtherMachines);
 }
-
 
 }  // namespace

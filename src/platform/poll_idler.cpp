@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screen/console.h"
 #include "platform/serial_line.h"
+#include "screen/console.h"
 
 namespace {
 // Input that nobody takes (a pause that ignores keys) keeps a descriptor
@@ -27,8 +27,7 @@ void PollIdler::Idle(double maxSeconds) {
   if (lastWakeWasInput_) {
     auto since = Clock::now() - lastWake_;
     if (since < kMinInputGap) {
-      int gap = static_cast<int>(
-          std::chrono::ceil<std::chrono::milliseconds>(kMinInputGap - since).count());
+      int gap = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(kMinInputGap - since).count());
       gap = std::min(gap, timeoutMs);
       poll(nullptr, 0, gap);
       timeoutMs -= gap;
@@ -46,8 +45,7 @@ void PollIdler::Idle(double maxSeconds) {
   int ready = poll(count ? fds : nullptr, count, timeoutMs);
   // A keyboard that hung up stays "ready" for ever: it is not waited on
   // again, so that the door does not spin until the call notices it.
-  if (ready > 0 && keysPolled && (fds[keysAt].revents & kDead))
-    deadKeyFd_ = keyFd;
+  if (ready > 0 && keysPolled && (fds[keysAt].revents & kDead)) deadKeyFd_ = keyFd;
   if (outFd >= 0) line_.PushOutput();
   lastWake_ = Clock::now();
   lastWakeWasInput_ = ready > 0;

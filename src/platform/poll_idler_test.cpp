@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "screen/console.h"
 #include "platform/fd_line.h"
+#include "screen/console.h"
 #include "screen/key_source.h"
 
 namespace {

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 termios Settings(int fd) {
   termios t{};
   tcgetattr(fd, &t);
@@ -22,9 +21,8 @@ termios Settings(int fd) {
 }
 
 bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetospeed(&a) == cfgetospeed(&b);
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 class SerialDeviceLineTest : public ::testing::Test {
@@ -58,7 +56,11 @@ TEST_F(SerialDeviceLineTest, RawWithXonXoffAndTheBbsSpeedThenRestored) {
 TEST_F(SerialDeviceLineTest, XonXoffCodesAreNotPassedOn) {
   SerialDeviceLine line(pty.path);
   line.Open({});
-  ASSERT_EQ(write(pty.master, "a\x13\x11" "b", 4), 4);
+  ASSERT_EQ(write(pty.master,
+                  "a\x13\x11"
+                  "b",
+                  4),
+            4);
   EXPECT_EQ(TakeAll(line), "ab");
   line.SendText("out\xff");
   char buf[16];

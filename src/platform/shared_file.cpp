@@ -40,10 +40,14 @@ int OpenFlags(OpenMode mode, Access access) {
   // locked file is opened for both wherever it will be written.
   bool locked = access != Access::Plain;
   switch (mode) {
-    case OpenMode::Read: return access == Access::Exclusive || access == Access::DenyWrite ? O_RDWR : O_RDONLY;
-    case OpenMode::ReadWrite: return O_RDWR;
-    case OpenMode::ReadWriteCreate: return O_RDWR | O_CREAT;
-    case OpenMode::Append: return (locked ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    case OpenMode::Read:
+      return access == Access::Exclusive || access == Access::DenyWrite ? O_RDWR : O_RDONLY;
+    case OpenMode::ReadWrite:
+      return O_RDWR;
+    case OpenMode::ReadWriteCreate:
+      return O_RDWR | O_CREAT;
+    case OpenMode::Append:
+      return (locked ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
   }
   return O_RDONLY;
 }
@@ -72,10 +76,13 @@ bool IsDirectory(int fd) {
 // holder takes the write lock, which conflicts with every other lock.
 short LockType(Access access) {
   switch (access) {
-    case Access::Shared: return F_RDLCK;
+    case Access::Shared:
+      return F_RDLCK;
     case Access::Exclusive:
-    case Access::DenyWrite: return F_WRLCK;
-    case Access::Plain: break;
+    case Access::DenyWrite:
+      return F_WRLCK;
+    case Access::Plain:
+      break;
   }
   return F_UNLCK;
 }
@@ -97,7 +104,8 @@ void LockWholeFile(int fd, Access access, const std::string& path) {
 // True when `fd` is still the file that `path` names (not deleted or
 // replaced by another node between our open and our lock).
 bool StillNamed(int fd, const std::string& path) {
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   if (fstat(fd, &opened) != 0 || opened.st_nlink == 0) return false;
   if (stat(path.c_str(), &named) != 0) return false;
   return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
@@ -165,9 +173,12 @@ std::string SharedFile::ReadStream(std::size_t maxBytes) {
 
 void SharedFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
   const std::int64_t sizeBefore = Size();
-  WriteFully(bytes.size(), path_, [&](std::size_t done) {
-    return ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
-  }, [&] { UndoGrowth(sizeBefore); });
+  WriteFully(
+      bytes.size(), path_,
+      [&](std::size_t done) {
+        return ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<std::int64_t>(done));
+      },
+      [&] { UndoGrowth(sizeBefore); });
 }
 
 void SharedFile::CutTo(std::int64_t length) {
@@ -179,9 +190,9 @@ void SharedFile::Append(const std::string& bytes) {
   // entries of different nodes never interleave; only a full disk would
   // leave a remainder, and writing that reports the error.
   const std::int64_t sizeBefore = Size();
-  WriteFully(bytes.size(), path_, [&](std::size_t done) {
-    return ::write(fd_, bytes.data() + done, bytes.size() - done);
-  }, [&] { UndoGrowth(sizeBefore); });
+  WriteFully(
+      bytes.size(), path_, [&](std::size_t done) { return ::write(fd_, bytes.data() + done, bytes.size() - done); },
+      [&] { UndoGrowth(sizeBefore); });
 }
 
 void SharedFile::UndoGrowth(std::int64_t sizeBefore) noexcept {

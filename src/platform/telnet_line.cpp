@@ -61,8 +61,10 @@ void TelnetLine::BecomeTelnet() {
 
 void TelnetLine::SendText(std::string_view text) {
   if (!IsOpen() || telnet_ == nullptr || text.empty() || CarrierLost()) return;
-  if (telnetPeer_) telnet_send(telnet_, text.data(), text.size());
-  else WriteRaw(text);
+  if (telnetPeer_)
+    telnet_send(telnet_, text.data(), text.size());
+  else
+    WriteRaw(text);
 }
 
 void TelnetLine::Close() {
@@ -99,8 +101,10 @@ void TelnetLine::PassOn(std::string& out) {
 void TelnetLine::Filter(std::uint8_t byte, std::string& out) {
   switch (in_) {
     case In::Data:
-      if (byte == kIac) in_ = In::Iac;
-      else out.push_back(static_cast<char>(byte));
+      if (byte == kIac)
+        in_ = In::Iac;
+      else
+        out.push_back(static_cast<char>(byte));
       return;
     case In::Iac:
       if (byte == kSb) {

@@ -48,10 +48,12 @@ TEST(FileGroup, ARefusedAccessRunsTheWholeGroupAgainOnlyAmongNodes) {
 TEST(FileGroup, OtherFailuresAndGivingUpPassOn) {
   Records r(true);
   int runs = 0;
-  EXPECT_THROW(FileGroup(r.files, [&] {
-    ++runs;
-    throw DoorError(53, "gone");
-  }), DoorError);
+  EXPECT_THROW(FileGroup(r.files,
+                         [&] {
+                           ++runs;
+                           throw DoorError(53, "gone");
+                         }),
+               DoorError);
   EXPECT_EQ(runs, 1);
   r.retry.limit = 3;
   r.disk.RefuseLocks("TARVOLIN.DAT", 1000);

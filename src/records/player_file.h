@@ -20,8 +20,7 @@ struct PlayerLoad {
 // Finds the caller's record by `userName` (or adds it after the last
 // record), gives a new day `gamesPerDay` games, marks the visit `today`
 // (MM-DD-YYYY) and writes the record back.
-PlayerLoad LoadPlayer(const RecordFiles& files, const std::string& userName, const std::string& today,
-                      int gamesPerDay);
+PlayerLoad LoadPlayer(const RecordFiles& files, const std::string& userName, const std::string& today, int gamesPerDay);
 // Writes the fields of the caller's record that this call changed since its
 // load or last save over the record as it is now, under the exclusive open
 // (error 63 when none was loaded). Writes nothing and returns false when

@@ -8,27 +8,27 @@
 // One player's standing for the month: a 211-byte record of TARVOLIN.DAT.
 // Text fields hold the stored text without its padding blanks.
 struct PlayerRecord {
-  std::string PlayerName;          // 30 bytes
+  std::string PlayerName;  // 30 bytes
   std::int32_t MonthScore = 0;
-  std::int32_t ReservedDay0 = 0;   // slot 0 of the day scores, never used
+  std::int32_t ReservedDay0 = 0;            // slot 0 of the day scores, never used
   std::array<std::int32_t, 31> DayScore{};  // day d at index d - 1
-  std::string LastVisit;           // 10 bytes, MM-DD-YYYY or "No Play"
+  std::string LastVisit;                    // 10 bytes, MM-DD-YYYY or "No Play"
   std::int16_t GamesPlayed = 0;
   std::int16_t SpareA = 0;
   std::int16_t GamesLeft = 0;
   std::int16_t SpareB = 0;
-  std::string PlayRecord;          // 31 bytes of "X" / "O"
+  std::string PlayRecord;  // 31 bytes of "X" / "O"
 };
 
 // Last month's champion and the best monthly score ever: the one 92-byte
 // record of TARVOLIN.CHP.
 struct ChampionRecord {
   std::uint16_t Reserved1 = 0, Reserved2 = 0;
-  std::string ChampName;           // 30 bytes
+  std::string ChampName;  // 30 bytes
   std::int32_t ChampScore = 0;
-  std::string ChampDate;           // 10 bytes
+  std::string ChampDate;  // 10 bytes
   std::int16_t ChampSpare = 0;
-  std::string BestName;            // 30 bytes
+  std::string BestName;  // 30 bytes
   std::int32_t BestScore = 0;
   std::int16_t MaintDayA = 0;
   std::int16_t MaintDayB = 0;

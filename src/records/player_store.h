@@ -46,7 +46,8 @@ void ScanPlayers(const DiskFile& playerFile, Visit&& visit) {
   PlayerPieces pieces(playerFile);
   for (std::span<std::uint8_t> piece; pieces.Next(piece);)
     for (std::size_t at = 0; at < piece.size(); at += kPlayerRecordSize)
-      if (!visit(pieces.First() + static_cast<int>(at / kPlayerRecordSize), ByteView(piece.subspan(at, kPlayerRecordSize))))
+      if (!visit(pieces.First() + static_cast<int>(at / kPlayerRecordSize),
+                 ByteView(piece.subspan(at, kPlayerRecordSize))))
         return;
 }
 

@@ -24,12 +24,8 @@ class Reader {
   Reader(ByteView bytes, std::size_t size) : bytes_(bytes) {
     if (bytes.size() < size) throw DoorError(kBadRecordFileError, "data record cut short");
   }
-  std::uint32_t U32(std::size_t at) const {
-    return std::uint32_t(U16(at)) | std::uint32_t(U16(at + 2)) << 16;
-  }
-  std::uint16_t U16(std::size_t at) const {
-    return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-  }
+  std::uint32_t U32(std::size_t at) const { return std::uint32_t(U16(at)) | std::uint32_t(U16(at + 2)) << 16; }
+  std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8); }
   std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
   std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
   // The text field with its padding blanks removed.
@@ -179,9 +175,7 @@ std::string PaddedPlayerName(ByteView record) {
   return std::string(record.begin() + kNameAt, record.begin() + kNameAt + kNameWidth);
 }
 
-std::int32_t StoredMonthScore(ByteView record) {
-  return Reader(record, kPlayerRecordSize).I32(kMonthScoreAt);
-}
+std::int32_t StoredMonthScore(ByteView record) { return Reader(record, kPlayerRecordSize).I32(kMonthScoreAt); }
 
 void StoreGamesLeft(std::span<std::uint8_t> record, std::int16_t gamesLeft) {
   if (record.size() < kPlayerRecordSize) throw DoorError(kBadRecordFileError, "data record cut short");

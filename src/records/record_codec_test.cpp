@@ -17,30 +17,30 @@ std::string Raw(const char* bytes, std::size_t n) { return std::string(bytes, n)
 // A player record written byte by byte, as a sysop's existing file has it.
 std::string HandMadePlayer() {
   std::string fx = Padded("SAMPLE CALLER", 30);
-  fx += Raw("\x04\x03\x02\x01", 4);                      // MonthScore 0x01020304
-  fx += Raw("\xff\xff\xff\xff", 4);                      // slot 0: -1
-  fx += Raw("\x19\0\0\0", 4);                            // day 1: 25
-  fx += std::string(29 * 4, '\0');                       // days 2-30
-  fx += Raw("\x87\xd6\x12\x00", 4);                      // day 31: 1234567
+  fx += Raw("\x04\x03\x02\x01", 4);  // MonthScore 0x01020304
+  fx += Raw("\xff\xff\xff\xff", 4);  // slot 0: -1
+  fx += Raw("\x19\0\0\0", 4);        // day 1: 25
+  fx += std::string(29 * 4, '\0');   // days 2-30
+  fx += Raw("\x87\xd6\x12\x00", 4);  // day 31: 1234567
   fx += "12-31-1994";
-  fx += Raw("\x07\x00", 2);                              // GamesPlayed 7
-  fx += Raw("\xfe\xff", 2);                              // SpareA -2
-  fx += Raw("\x03\x00", 2);                              // GamesLeft 3
-  fx += Raw("\x34\x12", 2);                              // SpareB 0x1234
+  fx += Raw("\x07\x00", 2);  // GamesPlayed 7
+  fx += Raw("\xfe\xff", 2);  // SpareA -2
+  fx += Raw("\x03\x00", 2);  // GamesLeft 3
+  fx += Raw("\x34\x12", 2);  // SpareB 0x1234
   fx += "XOOOOOOOOOOOOOOOOOOOOOOOOOOOOOX";
   return fx;
 }
 
 std::string HandMadeChampion() {
-  std::string fx = Raw("\x01\x00\xff\xff", 4);           // reserved 1, 65535
+  std::string fx = Raw("\x01\x00\xff\xff", 4);  // reserved 1, 65535
   fx += Padded("Players Tied", 30);
-  fx += Raw("\xf4\x01\x00\x00", 4);                      // ChampScore 500
+  fx += Raw("\xf4\x01\x00\x00", 4);  // ChampScore 500
   fx += "11-01-1994";
-  fx += Raw("\x05\x00", 2);                              // ChampSpare 5
+  fx += Raw("\x05\x00", 2);  // ChampSpare 5
   fx += Padded("SAMPLE CALLER", 30);
-  fx += Raw("\x87\xd6\x12\x00", 4);                      // BestScore 1234567
-  fx += Raw("\x1f\x00\x0c\x00", 4);                      // MaintDayA 31, MaintDayB 12
-  fx += Raw("\x00\x80\x7f\x00", 4);                      // reserved 32768, 127
+  fx += Raw("\x87\xd6\x12\x00", 4);  // BestScore 1234567
+  fx += Raw("\x1f\x00\x0c\x00", 4);  // MaintDayA 31, MaintDayB 12
+  fx += Raw("\x00\x80\x7f\x00", 4);  // reserved 32768, 127
   return fx;
 }
 

@@ -26,8 +26,8 @@ ChampionRecord ChampionOf(const DiskFile& chp) {
 // pass over the records in order.
 struct ScoreTally {
   int count = 0;
-  std::int32_t top = 0;   // the highest MonthScore
-  int topNumber = 0;      // the first record that holds it (0: no records)
+  std::int32_t top = 0;  // the highest MonthScore
+  int topNumber = 0;     // the first record that holds it (0: no records)
   // The crowning with the tie rule: a running best from 0; an equal score
   // marks a tie and drops the best record.
   std::int32_t tieBest = 0;
@@ -81,8 +81,7 @@ void Crown(ChampionRecord& champ, const DiskFile& dat, int number, const std::st
 
 // The month's champion with the tie rule: the one player with the highest
 // score, or "Players Tied" when two or more share it (or nobody scored).
-void CrownWithTieRule(ChampionRecord& champ, const DiskFile& dat, const ScoreTally& tally,
-                      const std::string& today) {
+void CrownWithTieRule(ChampionRecord& champ, const DiskFile& dat, const ScoreTally& tally, const std::string& today) {
   if (!tally.tied) return Crown(champ, dat, tally.tieBestNumber, today);
   champ.ChampName = "Players Tied";
   champ.ChampScore = tally.tieBest;

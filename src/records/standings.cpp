@@ -31,29 +31,46 @@ std::int32_t DayScoreOf(const PlayerRecord& rec, int day) {
 
 std::string FieldText(RankField field, ByteView record, const PlayerRecord& rec, const StandingsDays& days) {
   switch (field) {
-    case RankField::Name: return PaddedPlayerName(record).substr(0, kNameShown);
-    case RankField::MonthScore: return ScoreText(rec.MonthScore);
-    case RankField::TodayScore: return ScoreText(DayScoreOf(rec, days.scoreDay));
+    case RankField::Name:
+      return PaddedPlayerName(record).substr(0, kNameShown);
+    case RankField::MonthScore:
+      return ScoreText(rec.MonthScore);
+    case RankField::TodayScore:
+      return ScoreText(DayScoreOf(rec, days.scoreDay));
     case RankField::LastPlayed: {
       int lastDay = DayOfDate(rec.LastVisit);  // "No Play" reads as 0: today
       return OrdinalText(lastDay == 0 ? days.today : lastDay);
     }
-    case RankField::GamesPlayed: return std::to_string(rec.GamesPlayed);
+    case RankField::GamesPlayed:
+      return std::to_string(rec.GamesPlayed);
   }
   return "";
 }
 
 }  // namespace
 
-const StandingsStyle kScoreCardStyle = {
-    40, " with ", 11, 2, 5, 15,
-    {{RankField::Name, 0, 11}, {RankField::MonthScore, 17, 15}, {RankField::TodayScore, 9, 15},
-     {RankField::GamesPlayed, 7, 14}}};
+const StandingsStyle kScoreCardStyle = {40,
+                                        " with ",
+                                        11,
+                                        2,
+                                        5,
+                                        15,
+                                        {{RankField::Name, 0, 11},
+                                         {RankField::MonthScore, 17, 15},
+                                         {RankField::TodayScore, 9, 15},
+                                         {RankField::GamesPlayed, 7, 14}}};
 
-const StandingsStyle kBulletinStyle = {
-    39, " With ", 15, 1, 1, 15,
-    {{RankField::Name, 0, 11}, {RankField::MonthScore, 12, 14}, {RankField::TodayScore, 10, 15},
-     {RankField::LastPlayed, 9, 4}, {RankField::GamesPlayed, 6, 10}}};
+const StandingsStyle kBulletinStyle = {39,
+                                       " With ",
+                                       15,
+                                       1,
+                                       1,
+                                       15,
+                                       {{RankField::Name, 0, 11},
+                                        {RankField::MonthScore, 12, 14},
+                                        {RankField::TodayScore, 10, 15},
+                                        {RankField::LastPlayed, 9, 4},
+                                        {RankField::GamesPlayed, 6, 10}}};
 
 StandingsLine TitleLine(const StandingsStyle& style, const std::string& title, const std::string& storedName,
                         std::int32_t score, int extra) {
@@ -61,7 +78,11 @@ StandingsLine TitleLine(const StandingsStyle& style, const std::string& title, c
   std::string points = ScoreText(score);
   int column = style.titleCentre - HalfRoundedToEven(static_cast<int>(points.size() + name.size()) + extra);
   return {std::max(column, 1),
-          {{14, title}, {12, "is "}, {style.nameColour, name}, {12, style.with}, {style.nameColour, points},
+          {{14, title},
+           {12, "is "},
+           {style.nameColour, name},
+           {12, style.with},
+           {style.nameColour, points},
            {12, " Points!"}}};
 }
 

@@ -27,11 +27,11 @@ enum class RankField { Name, MonthScore, TodayScore, LastPlayed, GamesPlayed };
 
 // How one medium lays the lines out.
 struct StandingsStyle {
-  int titleCentre;           // a title line starts at titleCentre - half its width
-  const char* with;          // the word between the name and the score
-  int nameColour;            // of a title line's name and score
-  int rankColumn;            // where a rank line starts
-  int rankGap;               // blanks after a rank's "n."
+  int titleCentre;   // a title line starts at titleCentre - half its width
+  const char* with;  // the word between the name and the score
+  int nameColour;    // of a title line's name and score
+  int rankColumn;    // where a rank line starts
+  int rankGap;       // blanks after a rank's "n."
   int rankColour;
   struct Field {
     RankField field;

@@ -58,8 +58,10 @@ void AnsiInterpreter::Feed(LocalConsole& console, std::string_view bytes) {
         break;
       case State::Csi:
         if (IsParamByte(b)) {
-          if (params_.size() < kMaxParams) params_ += c;
-          else params_ = "?";  // too long: finish reading it, then drop it
+          if (params_.size() < kMaxParams)
+            params_ += c;
+          else
+            params_ = "?";  // too long: finish reading it, then drop it
         } else if (IsFinalByte(b)) {
           state_ = State::Text;
           if (ParseParams(params_, args_)) Execute(console, c);
@@ -112,10 +114,18 @@ void AnsiInterpreter::Execute(LocalConsole& console, char final) {
     case 'f':
       console.MoveCursor(Param(0, 1), Param(1, 1), visible);
       break;
-    case 'A': console.MoveCursor(row - Param(0, 1), col, visible); break;
-    case 'B': console.MoveCursor(row + Param(0, 1), col, visible); break;
-    case 'C': console.MoveCursor(row, col + Param(0, 1), visible); break;
-    case 'D': console.MoveCursor(row, col - Param(0, 1), visible); break;
+    case 'A':
+      console.MoveCursor(row - Param(0, 1), col, visible);
+      break;
+    case 'B':
+      console.MoveCursor(row + Param(0, 1), col, visible);
+      break;
+    case 'C':
+      console.MoveCursor(row, col + Param(0, 1), visible);
+      break;
+    case 'D':
+      console.MoveCursor(row, col - Param(0, 1), visible);
+      break;
     case 's':
       savedRow_ = row;
       savedCol_ = col;

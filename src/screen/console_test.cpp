@@ -114,7 +114,10 @@ TEST_F(ConsoleTest, FullLineWrapsOnlyWhenMoreFollows) {
   EXPECT_EQ(Row(23), "");
   std::string row11 = Row(11);
   con.MoveCursor(10, 80, true);
-  con.Print("a\x1d" "b", false);
+  con.Print(
+      "a\x1d"
+      "b",
+      false);
   EXPECT_EQ(con.Grid().RowText(10)[79], 'b') << "29 after column 80 goes back onto it";
   EXPECT_EQ(Row(11), row11);
 }
@@ -144,12 +147,10 @@ TEST_F(ConsoleTest, ScrollRectTakesCountAndAttributeAsBytes) {
     const char* row2;  // what row 2 shows afterwards
     int fill;          // attribute of the rows brought in
   } cases[] = {
-      {1, 0x17, "row 3", 0x17},
-      {-1, 0x20, "row 1", 0x20},
-      {257, 0x30, "row 3", 0x30},  // 257 mod 256 = 1
-      {256, 0x40, "", 0x40},       // 256 mod 256 = 0: blank
-      {0, 0x1FF, "", 0xFF},        // attribute modulo 256
-      {-258, 0x50, "", 0x50},      // down 2
+      {1, 0x17, "row 3", 0x17}, {-1, 0x20, "row 1", 0x20}, {257, 0x30, "row 3", 0x30},  // 257 mod 256 = 1
+      {256, 0x40, "", 0x40},                                                            // 256 mod 256 = 0: blank
+      {0, 0x1FF, "", 0xFF},                                                             // attribute modulo 256
+      {-258, 0x50, "", 0x50},                                                           // down 2
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(::testing::Message() << "lines " << tc.lines);

@@ -12,8 +12,7 @@ struct Rect {
 };
 
 Rect ClipToScreen(int top, int left, int bottom, int right) {
-  return {std::max(top, 1), std::max(left, 1), std::min(bottom, ScreenGrid::kRows),
-          std::min(right, ScreenGrid::kCols)};
+  return {std::max(top, 1), std::max(left, 1), std::min(bottom, ScreenGrid::kRows), std::min(right, ScreenGrid::kCols)};
 }
 
 }  // namespace
