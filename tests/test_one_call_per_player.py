@@ -17,6 +17,26 @@ from fault_support import champion_bytes, log_entries
 REFUSAL = "This name is already playing on another node."
 
 
+def to_menu(caller):
+    """Takes the caller past the opening to the main menu."""
+    caller.key("Press any key to continue...", "x")
+    caller.expect("[4] Don't Play")
+    caller.settle()
+
+
+def play_one_jump_and_leave(caller):
+    """From the menu: one game of one jump, then out; the door's exit status."""
+    caller.send_answered("1")
+    caller.expect("Todays Score = ")
+    caller.settle()
+    caller.play(FIRST_JUMP)
+    caller.press("D")
+    caller.key("uit Game", "Q")
+    caller.key("View Score Board", "N")
+    caller.expect("Closing the Tarvolin Door")
+    return caller.finish()
+
+
 class OneCallPerPlayer(unittest.TestCase):
     def setUp(self):
         self.dirs = []
@@ -53,22 +73,6 @@ class OneCallPerPlayer(unittest.TestCase):
         self.callers.append(caller)
         return caller
 
-    def to_menu(self, caller):
-        caller.key("Press any key to continue...", "x")
-        caller.expect("[4] Don't Play")
-        caller.settle()
-
-    def play_one_jump_and_leave(self, caller):
-        caller.send_answered("1")
-        caller.expect("Todays Score = ")
-        caller.settle()
-        caller.play(FIRST_JUMP)
-        caller.press("D")
-        caller.key("uit Game", "Q")
-        caller.key("View Score Board", "N")
-        caller.expect("Closing the Tarvolin Door")
-        self.assertEqual(caller.finish(), 0)
-
     def the_player(self):
         records = player_records(self.dir.read("TARVOLIN.DAT"))
         self.assertEqual(len(records), 1)
@@ -79,7 +83,7 @@ class OneCallPerPlayer(unittest.TestCase):
             with self.subTest(multinode=multinode):
                 self.fresh_dir()
                 first = self.start(self.node_config(1, multinode))
-                self.to_menu(first)
+                to_menu(first)
                 # Single-node doors of one directory share one configuration.
                 second = self.start(self.node_config(2 if multinode == "Y" else 1, multinode))
                 second.key("Press any key to continue...", "x")
@@ -87,7 +91,7 @@ class OneCallPerPlayer(unittest.TestCase):
                 second.expect("Closing the Tarvolin Door")
                 self.assertEqual(second.finish(), 0)
                 self.assertEqual(self.the_player()["month_score"], 100)
-                self.play_one_jump_and_leave(first)
+                self.assertEqual(play_one_jump_and_leave(first), 0)
                 player = self.the_player()
                 self.assertEqual(player["month_score"], 125)
                 self.assertEqual(player["day_scores"][12], 25)
@@ -100,12 +104,12 @@ class OneCallPerPlayer(unittest.TestCase):
     def test_a_killed_call_frees_the_name_at_once(self):
         config = self.node_config(1, "Y")
         first = self.start(config)
-        self.to_menu(first)
+        to_menu(first)
         first.kill()
         second = self.start(config)
-        self.to_menu(second)
+        to_menu(second)
         self.assertNotIn(REFUSAL.encode(), second.raw)
-        self.play_one_jump_and_leave(second)
+        self.assertEqual(play_one_jump_and_leave(second), 0)
         self.assertEqual(self.the_player()["month_score"], 125)
 
 
@@ -155,16 +159,8 @@ class MonthEndStall(unittest.TestCase):
         time.sleep(2)
 
         other = self.node(2, "January Caller", "2027-01-01 00:00:05")
-        other.key("Press any key to continue...", "x")
-        other.key("[4] Don't Play", "1")
-        other.expect("Todays Score = ")
-        other.settle()
-        other.play(FIRST_JUMP)
-        other.press("D")
-        other.key("uit Game", "Q")
-        other.key("View Score Board", "N")
-        other.expect("Closing the Tarvolin Door")
-        self.assertEqual(other.finish(), 0)
+        to_menu(other)
+        self.assertEqual(play_one_jump_and_leave(other), 0)
         self.assertIsNone(stalled.proc.poll(), "the stalled door ended before the month change")
 
         stalled.hang_up()
