@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 import harness  # noqa: E402
-from harness import Caller, crlf_file, door_sys  # noqa: E402
+from harness import Caller, PipeCaller, crlf_file, door_sys  # noqa: E402
 
 IDLE_SECONDS = 30.0
 BUSY_SECONDS = 3.0
@@ -68,21 +68,6 @@ def cpu_seconds(pid):
     except OSError:
         from_sched = from_stat
     return from_stat, from_sched
-
-
-class PipeCaller(Caller):
-    """A caller on the door's standard input (a pipe kept open) and output."""
-
-    def __init__(self, proc, out_fd, in_fd):
-        super().__init__(proc, out_fd)
-        self.in_fd = in_fd
-
-    def send(self, data):
-        os.write(self.in_fd, data.encode("latin-1") if isinstance(data, str) else data)
-
-    def close(self):
-        super().close()
-        os.close(self.in_fd)
 
 
 class Tmux:
