@@ -3,6 +3,7 @@ the status lines, F2 and F1 moving the caller's minutes during a game, F10
 ending the call with its log entry; the console's window closed, SIGHUP and
 SIGTERM ending the call in order; the last words left on the normal screen."""
 
+import itertools
 import os
 import shlex
 import shutil
@@ -14,6 +15,8 @@ import unittest
 import harness
 from harness import FIRST_JUMP, DoorDir, config_lines, door_env, player_records
 
+_servers = itertools.count()
+
 
 class LocalConsole(unittest.TestCase):
     def setUp(self):
@@ -21,7 +24,9 @@ class LocalConsole(unittest.TestCase):
             self.skipTest("tmux is not installed (scripts/install-deps.sh installs it)")
         self.dir = DoorDir()
         self.dir.write("TARVOLIN.CFG", config_lines(games=3))
-        self.socket = "tarvolin-test-%d" % os.getpid()
+        # A server of its own for every test: the one killed by the last
+        # test may still be going away and refuse a new session.
+        self.socket = "tarvolin-test-%d-%d" % (os.getpid(), next(_servers))
 
     def start(self, arguments="TARVOLIN.CFG LOCAL"):
         """Runs the door in the pane; its process id goes to door-pid, its
@@ -43,8 +48,11 @@ class LocalConsole(unittest.TestCase):
         self.dir.cleanup()
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
-                              check=True, capture_output=True, text=True).stdout
+        done = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            self.fail("tmux %s failed (%d): %s" % (args[0], done.returncode, done.stderr.strip()))
+        return done.stdout
 
     def screen(self):
         return self.tmux("capture-pane", "-p").splitlines()
