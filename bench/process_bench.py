@@ -7,6 +7,7 @@ caller's bytes arrive in (with a preloaded write counter). Prints one JSON
 object. Uses the whole-program tests' harness for the caller's side."""
 
 import argparse
+import itertools
 import json
 import os
 import pty
@@ -70,11 +71,14 @@ def cpu_seconds(pid):
     return from_stat, from_sched
 
 
+_servers = itertools.count()
+
+
 class Tmux:
     """A terminal of 80 x 25 run by a tmux server of our own."""
 
     def __init__(self, command):
-        self.socket = "tarvolin-bench-%d-%d" % (os.getpid(), id(self))
+        self.socket = "tarvolin-bench-%d-%d" % (os.getpid(), next(_servers))
         self.run("new-session", "-d", "-x", "80", "-y", "25", command)
         self.pid = int(self.run("list-panes", "-F", "#{pane_pid}").split()[0])
         self.server = int(self.run("display-message", "-p", "#{pid}").strip())
