@@ -239,6 +239,15 @@ class Caller:
         for k in keys:
             self.press(k)
 
+    def first_jump(self):
+        """From the banner of a door without a picture: the menu, a new
+        game, and its first jump."""
+        self.key("Press any key to continue...", "x")
+        self.key("[4] Don't Play", "1")
+        self.expect("Todays Score = ")
+        self.settle()
+        self.play(FIRST_JUMP)
+
     def finish(self, timeout=10):
         """Lets the door run to its end; returns its exit status."""
         end = time.monotonic() + timeout

@@ -6,7 +6,7 @@ import signal
 import unittest
 
 import harness
-from harness import DoorDir, FIRST_JUMP, call_on_pty, config_lines, door_sys, log_entry, player_records
+from harness import DoorDir, call_on_pty, config_lines, door_sys, log_entry, player_records
 
 
 class HangUpMidGame(unittest.TestCase):
@@ -30,12 +30,7 @@ class HangUpMidGame(unittest.TestCase):
     def play_one_jump(self):
         self.fresh_door_dir()
         self.caller = call_on_pty(self.dir, ["TARVOLIN.CFG"])
-        c = self.caller
-        c.key("Press any key to continue...", "x")
-        c.key("[4] Don't Play", "1")
-        c.expect("Todays Score = ")
-        c.settle()
-        c.play(FIRST_JUMP)
+        self.caller.first_jump()
 
     def check_saved_and_logged(self):
         self.assertEqual(self.dir.read("TARVOLIN.LOG"),

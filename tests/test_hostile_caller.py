@@ -94,14 +94,6 @@ class CallerWhoStopsReading(unittest.TestCase):
             self.caller.close()
         self.dir.cleanup()
 
-    def start_game(self):
-        c = self.caller
-        c.key("Press any key to continue...", "x")
-        c.key("[4] Don't Play", "1")
-        c.expect("Todays Score = ")
-        c.settle()
-        c.play(FIRST_JUMP)
-
     def check_dropped_with_points_saved(self, baud):
         log = self.dir.read("TARVOLIN.LOG").split(b"\r\n")
         self.assertEqual(log[1], b"IN: STALLED READER 21:04 12-12-2026 " + baud + b" Color")
@@ -127,7 +119,7 @@ class CallerWhoStopsReading(unittest.TestCase):
     def test_socket_caller_who_stops_reading(self):
         self.dir.write("TARVOLIN.CFG", config_lines(drop_file="DOOR32.SYS", games=3))
         self.caller = tcp_caller(self.dir, fast_env())
-        self.start_game()
+        self.caller.first_jump()
         self.stall_until_dropped()
         self.check_dropped_with_points_saved(b"38400")
 
@@ -135,7 +127,7 @@ class CallerWhoStopsReading(unittest.TestCase):
         self.dir.write("TARVOLIN.CFG", config_lines(games=3))
         self.dir.write("DOOR.SYS", door_sys(name="Stalled Reader", baud="38400"))
         self.caller = harness.call_on_pty(self.dir, ["TARVOLIN.CFG"], env=fast_env())
-        self.start_game()
+        self.caller.first_jump()
         self.stall_until_dropped()
         self.check_dropped_with_points_saved(b"38400")
 

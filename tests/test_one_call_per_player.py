@@ -147,11 +147,7 @@ class MonthEndStall(unittest.TestCase):
         self.dir.write("TARVOLIN.CHP", champion_bytes("Nobody", 0, day=31, date="12-01-2026"))
 
         stalled = self.node(1, "Stalled Caller", "2026-12-31 23:59:30")
-        stalled.key("Press any key to continue...", "x")
-        stalled.key("[4] Don't Play", "1")
-        stalled.expect("Todays Score = ")
-        stalled.settle()
-        stalled.play(FIRST_JUMP)
+        stalled.first_jump()
         self.assertEqual(player_records(self.dir.read("TARVOLIN.DAT"))[2]["name"].rstrip(), "STALLED CALLER")
         # He stops reading; board redraws he asked for fill the line until
         # the door blocks in a write.
